@@ -1,0 +1,186 @@
+#include "startup/block_codec.h"
+
+#include <cstring>
+#include <utility>
+
+#include "startup/little_endian.h"
+
+namespace {
+
+// Literal runs and short copies are written in whole 8- and 16-byte words; the output buffer keeps this
+// much room past L so that those stores never leave it. The decoded length is still exactly L.
+constexpr size_t kOutputSlack = 32;
+
+struct BitReader {
+  const uint8_t* data;
+  size_t size;       // bytes in the block
+  size_t fast_end;   // byte offsets below this have 8 readable bytes from them
+  uint64_t pos;      // next bit; never beyond total
+  uint64_t total;    // 8 * size
+
+  // The bits from pos on, at least 57 of them; bits past the end of the block read as 0.
+  uint64_t Peek() const {
+    size_t byte = static_cast<size_t>(pos >> 3);
+    if (byte < fast_end) return LoadLE64(data + byte) >> (pos & 7);
+    uint64_t bits = 0;
+    for (size_t i = 0; byte + i < size && i < 8; ++i) bits |= static_cast<uint64_t>(data[byte + i]) << (8 * i);
+    return bits >> (pos & 7);
+  }
+  uint64_t Left() const { return total - pos; }
+};
+
+unsigned CountTrailingOnes(uint64_t bits) {
+  uint64_t zeros = ~bits;
+  return zeros ? static_cast<unsigned>(__builtin_ctzll(zeros)) : 64u;
+}
+
+uint64_t LowMask(uint64_t width) { return width >= 64 ? ~0ull : (1ull << width) - 1; }
+
+uint64_t FieldWidth(unsigned base, unsigned step, uint64_t ones) {
+  uint64_t width = base + ones * step;
+  return width > 32 ? 32 : width;
+}
+
+// A prefix too long to see in one peek: consume its 1 bits in steps, then the ending 0 bit (which, when
+// the stream has run out, is the 0 read past the end and consumes nothing).
+bool ReadLongVarInt(BitReader& r, unsigned base, unsigned step, uint64_t& value) {
+  uint64_t ones = 0;
+  for (;;) {
+    unsigned run = CountTrailingOnes(r.Peek());
+    if (run < 48) {
+      ones += run;
+      r.pos += run;
+      break;
+    }
+    ones += 48;
+    r.pos += 48;
+  }
+  if (r.pos < r.total) ++r.pos;
+  uint64_t width = FieldWidth(base, step, ones);
+  if (r.Left() < width) return false;
+  value = r.Peek() & LowMask(width);
+  r.pos += width;
+  return true;
+}
+
+bool ReadVarInt(BitReader& r, unsigned base, unsigned step, uint64_t& value) {
+  if (r.Left() < 2) return false;
+  uint64_t bits = r.Peek();
+  unsigned run = CountTrailingOnes(bits);
+  if (run >= 48) return ReadLongVarInt(r, base, step, value);
+  uint64_t width = FieldWidth(base, step, run);
+  uint64_t used = run + 1 + width;
+  // Also fails when the ending 0 bit was the one read past the end: the value bits are then missing.
+  if (r.Left() < used) return false;
+  if (used <= 57) {
+    value = (bits >> (run + 1)) & LowMask(width);
+  } else {
+    r.pos += run + 1;
+    value = r.Peek() & LowMask(width);
+    r.pos -= run + 1;
+  }
+  r.pos += used;
+  return true;
+}
+
+// n bytes stored as 8-bit fields from the current bit position; the caller has checked that they exist.
+void CopyBits(BitReader& r, uint8_t* dst, uint64_t n) {
+  size_t byte = static_cast<size_t>(r.pos >> 3);
+  unsigned shift = static_cast<unsigned>(r.pos & 7);
+  const uint8_t* src = r.data + byte;
+  size_t count = static_cast<size_t>(n);
+  r.pos += 8 * n;
+  if (shift == 0) {
+    std::memcpy(dst, src, count);
+    return;
+  }
+  if (count + 8 <= r.size - byte) {
+    for (size_t i = 0; i < count; i += 8) {
+      uint64_t word = (LoadLE64(src + i) >> shift) | (static_cast<uint64_t>(src[i + 8]) << (64 - shift));
+      StoreLE64(dst + i, word);
+    }
+    return;
+  }
+  for (size_t i = 0; i < count; ++i) dst[i] = static_cast<uint8_t>((src[i] >> shift) | (src[i + 1] << (8 - shift)));
+}
+
+bool DecodeLiteralRun(BitReader& r, uint8_t* out, uint64_t& length, uint64_t limit) {
+  uint64_t v;
+  if (!ReadVarInt(r, 2, 2, v)) return false;
+  uint64_t n = v + 1;
+  if (n > limit - length || r.Left() / 8 < n) return false;
+  CopyBits(r, out + length, n);
+  length += n;
+  return true;
+}
+
+bool DecodeByteRun(BitReader& r, uint8_t* out, uint64_t& length, uint64_t limit) {
+  if (r.Left() < 8) return false;
+  uint8_t b = static_cast<uint8_t>(r.Peek());
+  r.pos += 8;
+  uint64_t v;
+  if (!ReadVarInt(r, 1, 1, v)) return false;
+  uint64_t n = v + 3;
+  if (n > limit - length) return false;
+  std::memset(out + length, b, static_cast<size_t>(n));
+  length += n;
+  return true;
+}
+
+bool DecodeCopy(BitReader& r, uint8_t* out, uint64_t& length, uint64_t limit) {
+  uint64_t v;
+  if (!ReadVarInt(r, 2, 1, v)) return false;
+  uint64_t count = v + 4;
+  if (!ReadVarInt(r, 12, 2, v)) return false;
+  uint64_t distance = v + 4;
+  if (distance > length || count > distance || count > limit - length) return false;
+  uint8_t* dst = out + length;
+  const uint8_t* src = dst - distance;
+  size_t n = static_cast<size_t>(count);
+  if (distance >= 16 && n <= 64) {
+    // Each 16-byte word is read from bytes already final: the source ends at least 16 bytes before the
+    // word being written.
+    for (size_t i = 0; i < n; i += 16) std::memcpy(dst + i, src + i, 16);
+  } else {
+    std::memcpy(dst, src, n);
+  }
+  length += count;
+  return true;
+}
+
+bool DecodeTokens(BitReader& r, uint8_t* out, uint64_t limit) {
+  uint64_t length = 0;
+  while (length < limit) {
+    // With no bit left the selector reads 0 and the literal count cannot be read.
+    if (r.Left() < 1) return false;
+    uint64_t selector = r.Peek();
+    bool ok;
+    if (!(selector & 1)) {
+      r.pos += 1;
+      ok = DecodeLiteralRun(r, out, length, limit);
+    } else {
+      // A missing second bit reads 0, a copy, whose length cannot be read.
+      if (r.Left() < 2) return false;
+      r.pos += 2;
+      ok = (selector & 2) ? DecodeByteRun(r, out, length, limit) : DecodeCopy(r, out, length, limit);
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool DecodeBlock(const uint8_t* block, size_t count, MemoryStream* out) {
+  out->Clear();
+  if (!block || count < kBlockHeaderSize || LoadLE32(block) != kBlockMagic) return false;
+  int32_t decoded = static_cast<int32_t>(LoadLE32(block + 4));
+  if (decoded < 0) return false;
+  MemoryStream result;
+  if (!result.Reserve(static_cast<size_t>(decoded) + kOutputSlack)) return false;
+  BitReader r{block, count, count >= 8 ? count - 7 : 0, 64, static_cast<uint64_t>(count) * 8};
+  if (!DecodeTokens(r, result.MutableData(), static_cast<uint64_t>(decoded))) return false;
+  result.SetSize(static_cast<size_t>(decoded));
+  *out = std::move(result);
+  return true;
+}

@@ -1,0 +1,23 @@
+// tools/tolp/block_encoder.h
+// The builder's BlockCodec encoder (the format is described in startup/block_codec.h).
+//
+// It finds repeats with hash chains over a sliding window and chooses its tokens by an optimal parse: the
+// input is cut into chunks, and within a chunk a shortest-path search over the bit cost of every literal
+// run, byte run and copy picks the cheapest sequence. Literal runs continue across chunk borders. The
+// output depends only on the input and the options: same input, same block.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct BlockEncoderOptions {
+  unsigned chain_depth = 96;    // hash chain candidates examined at each position
+  unsigned window_log = 24;     // copies reach back at most 2^window_log bytes
+  unsigned nice_length = 128;   // a copy this long is taken without searching the positions it covers
+};
+
+// Encodes `size` bytes as one complete block, header included, into `block` (replacing its contents).
+// False when the input is longer than the format's signed 32-bit length allows.
+bool EncodeBlock(const uint8_t* data, size_t size, std::vector<uint8_t>* block,
+                 const BlockEncoderOptions& options = BlockEncoderOptions());
