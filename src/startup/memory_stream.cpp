@@ -1,11 +1,11 @@
 #include "startup/memory_stream.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "core/fatal.h"
+#include "core/memory.h"
 
-MemoryStream::~MemoryStream() { std::free(data_); }
+MemoryStream::~MemoryStream() { MemoryFree(data_); }
 
 MemoryStream::MemoryStream(MemoryStream&& other) noexcept
     : data_(other.data_), size_(other.size_), capacity_(other.capacity_), position_(other.position_) {
@@ -15,7 +15,7 @@ MemoryStream::MemoryStream(MemoryStream&& other) noexcept
 
 MemoryStream& MemoryStream::operator=(MemoryStream&& other) noexcept {
   if (this == &other) return *this;
-  std::free(data_);
+  MemoryFree(data_);
   data_ = other.data_;
   size_ = other.size_;
   capacity_ = other.capacity_;
@@ -27,7 +27,7 @@ MemoryStream& MemoryStream::operator=(MemoryStream&& other) noexcept {
 
 bool MemoryStream::Reserve(size_t capacity) {
   if (capacity <= capacity_) return true;
-  void* grown = std::realloc(data_, capacity);
+  void* grown = TryReallocate(data_, capacity);
   if (!grown) return false;
   data_ = static_cast<uint8_t*>(grown);
   capacity_ = capacity;
@@ -38,11 +38,11 @@ void MemoryStream::Append(const void* bytes, size_t count) {
   if (count == 0) return;
   if (count > capacity_ - size_) {
     size_t needed = size_ + count;
-    if (needed < size_) FatalError("Out Of Memory.  Make sure the hard drive is not full.");
+    if (needed < size_) ReportOutOfMemory(SIZE_MAX);
     // Growing by half again keeps a long series of appends linear in time.
     size_t grown = capacity_ + capacity_ / 2;
     if (grown < needed) grown = needed;
-    if (!Reserve(grown) && !Reserve(needed)) FatalError("Out Of Memory.  Make sure the hard drive is not full.");
+    if (!Reserve(grown) && !Reserve(needed)) ReportOutOfMemory(needed);
   }
   std::memcpy(data_ + size_, bytes, count);
   size_ += count;
@@ -55,7 +55,7 @@ void MemoryStream::SetSize(size_t size) {
 }
 
 void MemoryStream::Clear() {
-  std::free(data_);
+  MemoryFree(data_);
   data_ = nullptr;
   size_ = capacity_ = position_ = 0;
 }
