@@ -1,7 +1,48 @@
 // The program's entry: start-up, then the installation or the uninstallation; every path ends in
 // ExitInstaller, so the process exit code is always 1.
 #include <windows.h>
+#include <ole2.h>
+
+#include "core/string.h"
+#include "startup/command_line.h"
+#include "startup/process.h"
+#include "startup/process_state.h"
+#include "startup/startup_run.h"
+#include "uninstall/uninstall.h"
+
+namespace {
+
+void TakeCommandLineOptions(const char* command_line) {
+  CommandLineOptions options;
+  String fault;
+  if (!ParseCommandLine(command_line, options, fault)) ShowUsage(fault.c_str());
+  ProcessState& p = Process();
+  p.AutomaticMode = options.automatic_mode;
+  p.UninstallMode = options.uninstall_mode;
+  p.InstallDir = options.install_dir;
+  p.DisplayName = options.display_name;
+  p.UninstallKeyName = options.uninstall_key_name;
+  p.LaunchOnExit = options.launch_on_exit;
+  for (int i = 0; i < 3; ++i) p.BatchAdditions[i] = options.batch_additions[i];
+}
+
+[[noreturn]] void UninstallHandOff() {
+  const String& name = Process().UninstallKeyName;
+  if (name.IsEmpty()) ShowUsage("Product name required");
+  if (UninstallProduct(name)) StartSelfRemoval();
+  ExitInstaller();
+}
+
+}  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int) {
-  ExitProcess(1);
+  InstallFatalErrorBox();
+  Process().ApplicationName = "Varnobe";
+  PrepareEnvironmentPaths();
+  OleInitialize(nullptr);
+  Process().ModuleInstance = instance;
+  TakeCommandLineOptions(command_line ? command_line : "");
+  if (Process().UninstallMode) UninstallHandOff();
+  Process().InstallSource = InstallSourceFromCommandLine(GetCommandLineA());
+  RunInstallation();
 }

@@ -1,0 +1,6 @@
+#include "startup/process_state.h"
+
+ProcessState& Process() {
+  static ProcessState state;
+  return state;
+}

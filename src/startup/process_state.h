@@ -1,0 +1,28 @@
+// startup/process_state.h
+// The process-wide state of the run: set by the command line at start-up and by the install script, read by
+// every later step. One instance, alive for the whole process, reached through Process(). Window handles are
+// kept as untyped pointers so that pure code can include this header; Windows code casts them to HWND.
+#pragma once
+
+#include <cstdint>
+
+#include "core/string.h"
+
+struct ProcessState {
+  String ApplicationName = "Varnobe";  // the program name in core messages
+  void* ModuleInstance = nullptr;      // HINSTANCE given to the entry: dialogs and the installer window
+  bool AutomaticMode = false;          // no questions, no dialogs, no waits (/a or ProductFlags bit 8)
+  bool UninstallMode = false;          // /u: the run is an uninstallation
+  String InstallDir;                   // /d:, else filled by the installation sequence
+  String DisplayName;                  // /n:, else the script's DisplayName
+  String UninstallKeyName;             // /u:"name", later the script's value
+  String LaunchOnExit;                 // /r:"program"
+  String BatchAdditions[3];            // /b1:, /b2:, /b3: commands for the pre-, post- and exit batch
+  String InstallSource;                // full path of the installer program, from the process command line
+  void* InstallerWindow = nullptr;     // the background window, when it exists
+  void* ProgressDialog = nullptr;      // the modeless progress dialog, when it exists
+  void* ProgressBar = nullptr;         // its progress bar control
+  uint32_t StepStartTick = 0;          // set by RecordStepStart
+};
+
+ProcessState& Process();

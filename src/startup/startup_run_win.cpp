@@ -1,0 +1,7 @@
+#include "startup/startup_run.h"
+
+#include "startup/process.h"
+
+void PrepareEnvironmentPaths() {}
+
+void RunInstallation() { ExitInstaller(); }
