@@ -15,7 +15,6 @@
 
 #include "core/stack.h"
 #include "core/string.h"
-#include "core/variant.h"
 
 struct HKEY__;
 using RegistryHandle = HKEY__*;  // an HKEY: a predefined root or a key this object opened
@@ -59,13 +58,19 @@ class RegistryKey {
   bool SoftwareKeyExists(const String& path, bool per_user) const;
 
   // Values of the current key.
-  bool ReadValue(const String& name, Variant& value) const;
+  // A stored value: REG_SZ and REG_EXPAND_SZ as their text without the terminator (not expanded),
+  // REG_BINARY and REG_MULTI_SZ as their bytes, a 4-byte REG_DWORD as its number. Other types fail.
+  struct Value {
+    bool is_number = false;
+    int64_t number = 0;
+    String bytes;
+  };
+  bool ReadValue(const String& name, Value& value) const;
   String ReadText(const String& name, const String& default_text) const;
   int64_t ReadNumber(const String& name, int64_t default_number) const;
   bool ValueExists(const String& name) const;
   bool WriteText(const String& name, const String& text, uint32_t options);
   bool WriteNumber(const String& name, int32_t number, uint32_t options);
-  bool WriteVariant(const String& name, const Variant& value, uint32_t options);
   int DeleteValue(const String& name);
 
   // Sub-keys of the current key.

@@ -77,25 +77,26 @@ bool RegistryKey::SoftwareKeyExists(const String& path, bool per_user) const {
   return true;
 }
 
-bool RegistryKey::ReadValue(const String& name, Variant& value) const {
+bool RegistryKey::ReadValue(const String& name, Value& value) const {
   if (!current_) return false;
   DWORD type = REG_NONE;
-  String bytes;
-  if (!QueryValue(current_, name, type, bytes)) return false;
+  if (!QueryValue(current_, name, type, value.bytes)) return false;
+  value.is_number = false;
+  value.number = 0;
   switch (type) {
     case REG_SZ:
     case REG_EXPAND_SZ:
-      // The stored terminator is not part of the text; an expandable text is kept unexpanded.
-      if (bytes.Length() > 0 && bytes[bytes.Length() - 1] == '\0') bytes.RemoveRight(1);
-      value = Variant(bytes);
+      // The stored terminator is not part of the text.
+      if (value.bytes.Length() > 0 && value.bytes[value.bytes.Length() - 1] == '\0') value.bytes.RemoveRight(1);
       return true;
     case REG_BINARY:
     case REG_MULTI_SZ:
-      value = Variant(bytes);
       return true;
     case REG_DWORD:
-      if (bytes.Length() != 4) return false;
-      value = Variant(static_cast<int64_t>(*reinterpret_cast<const int32_t*>(bytes.c_str())));
+      if (value.bytes.Length() != 4) return false;
+      value.is_number = true;
+      value.number = *reinterpret_cast<const int32_t*>(value.bytes.c_str());
+      value.bytes = IntText(value.number);
       return true;
     default:
       return false;
@@ -103,14 +104,14 @@ bool RegistryKey::ReadValue(const String& name, Variant& value) const {
 }
 
 String RegistryKey::ReadText(const String& name, const String& default_text) const {
-  Variant value;
-  return ReadValue(name, value) ? value.Text() : default_text;
+  Value value;
+  return ReadValue(name, value) ? value.bytes : default_text;
 }
 
 int64_t RegistryKey::ReadNumber(const String& name, int64_t default_number) const {
-  Variant value;
+  Value value;
   if (!ReadValue(name, value)) return default_number;
-  return value.IsInteger() ? value.Integer() : value.Text().ToInt64();
+  return value.is_number ? value.number : value.bytes.ToInt64();
 }
 
 bool RegistryKey::ValueExists(const String& name) const {
@@ -142,16 +143,6 @@ bool RegistryKey::WriteNumber(const String& name, int32_t number, uint32_t optio
   DWORD data = static_cast<DWORD>(number);
   return RegSetValueExA(current_, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data), sizeof(data)) ==
          ERROR_SUCCESS;
-}
-
-bool RegistryKey::WriteVariant(const String& name, const Variant& value, uint32_t options) {
-  if (!current_) return false;
-  if (value.IsNone() || ((options & kRegDeleteEmpty) && value.IsEmptyValue())) {
-    DeleteValue(name);
-    return true;
-  }
-  if (value.IsInteger()) return WriteNumber(name, static_cast<int32_t>(value.Integer()), options & ~kRegDeleteEmpty);
-  return WriteText(name, value.Text(), options & ~kRegDeleteEmpty);
 }
 
 int RegistryKey::DeleteValue(const String& name) {
