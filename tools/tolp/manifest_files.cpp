@@ -1,0 +1,111 @@
+// tools/tolp/manifest_files.cpp
+// The [[file]] entries: each names a file of the author's machine and how the installer places it.
+#include <sys/stat.h>
+
+#include <ctime>
+#include <filesystem>
+
+#include "manifest_parts.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t kOptionDesktopShortcut = 0x1, kOptionStartMenuShortcut = 0x2, kOptionPermanent = 0x20,
+                   kOptionInUninstallDir = 0x40;
+constexpr size_t kMaxFileSize = 0x40000000;
+
+uint32_t ReadKind(ManifestTable& t) {
+  static const NamedValue kKinds[] = {{"install_dir", 0}, {"shared", 1},      {"font", 4},
+                                      {"startup", 5},     {"system", 6},      {"com_server", 7},
+                                      {"type_library", 8}, {"versioned", 9}, {nullptr, 0}};
+  return static_cast<uint32_t>(NameOrNumber(t, "kind", kKinds, 0, 0, 0xFFFFFFFF));
+}
+
+uint32_t ReadAttributes(ManifestTable& t) {
+  const toml::node* node = t.Node("attributes");
+  if (!node) return 0xFFFFFFFF;  // leave the attributes as written
+  static const NamedValue kNames[] = {{"read_only", 0x1}, {"hidden", 0x2},      {"system", 0x4},
+                                      {"archive", 0x20},  {"temporary", 0x100}, {"offline", 0x1000},
+                                      {nullptr, 0}};
+  uint32_t attributes = 0;
+  for (const std::string& name : t.TextList("attributes")) {
+    const NamedValue* n = kNames;
+    while (n->name && name != n->name) ++n;
+    if (!n->name)
+      t.Fail("attributes", "unknown attribute \"" + name + "\"; use read_only, hidden, system, archive, temporary "
+                           "or offline");
+    attributes |= static_cast<uint32_t>(n->value);
+  }
+  return attributes;
+}
+
+// The source file's modification time, in UTC so that the build machine's time zone does not change the
+// installer.
+void SourceTime(const std::string& path, int32_t out[6]) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return;
+  struct tm utc {};
+  const time_t t = st.st_mtime;
+  gmtime_r(&t, &utc);
+  const int32_t parts[6] = {utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec};
+  for (int i = 0; i < 6; ++i) out[i] = parts[i];
+}
+
+// Text 1 means the shortcut name, the font name or the version, by kind; each key only where it applies.
+void ReadText1(ManifestTable& t, ArchiveFile& f) {
+  struct {
+    const char* key;
+    bool applies;
+  } keys[] = {{"shortcut_name", f.kind == 0 || f.kind == 5},
+              {"font_name", f.kind == 4},
+              {"version", f.kind >= 6 && f.kind <= 9}};
+  for (auto& k : keys) {
+    const auto text = t.Text(k.key);
+    if (!text) continue;
+    if (!k.applies) t.Fail(k.key, "does not apply to a file of this kind");
+    f.text1 = *text;
+  }
+}
+
+ArchiveFile ReadFile(ManifestTable& t, const std::string& base) {
+  ArchiveFile f;
+  const auto source = t.Text("source");
+  if (!source || source->empty()) throw ManifestError(t.Where(), "file: every entry needs a source");
+  const std::string path = ManifestPath(base, *source);
+  if (!fs::is_regular_file(path)) t.Fail("source", "no such file: " + path);
+  const std::string bytes = ReadWholeFile(path);
+  if (bytes.size() > kMaxFileSize) t.Fail("source", path + " is larger than 1 GB");
+  f.contents.assign(bytes.begin(), bytes.end());
+  f.name = t.Text("name", fs::path(*source).filename().string());
+  if (f.name.empty()) t.Fail("name", "must not be empty");
+  f.kind = ReadKind(t);
+  if (t.Flag("desktop_shortcut", false)) f.options |= kOptionDesktopShortcut;
+  if (t.Flag("start_menu_shortcut", false)) f.options |= kOptionStartMenuShortcut;
+  static const NamedValue kModes[] = {
+      {"always", 0}, {"never", 4}, {"if_missing", 8}, {"if_missing_keep_existing", 12}, {nullptr, 0}};
+  f.options |= static_cast<uint32_t>(NameOrNumber(t, "overwrite", kModes, 0, 0, 12)) & 0xC;
+  if (t.Flag("permanent", false)) f.options |= kOptionPermanent;
+  if (t.Flag("in_uninstall_dir", false)) f.options |= kOptionInUninstallDir;
+  f.attributes = ReadAttributes(t);
+  const toml::node* time = t.Node("time");
+  if (!time) SourceTime(path, f.file_time);
+  else ReadTime(t, "time", f.file_time);
+  ReadText1(t, f);
+  if (const auto icon = t.Text("icon")) {
+    if (!(f.options & (kOptionDesktopShortcut | kOptionStartMenuShortcut)))
+      t.Fail("icon", "needs desktop_shortcut or start_menu_shortcut");
+    f.text2 = *icon;
+  }
+  f.text3 = t.Text("arguments", "");
+  f.text4 = t.Text("destination", "");
+  f.text5 = t.Text("working_dir", "");
+  t.RejectUnknownKeys();
+  return f;
+}
+
+}  // namespace
+
+void ReadFiles(ManifestTable& root, const std::string& base, Manifest& m) {
+  for (ManifestTable& entry : root.TableList("file")) m.files.push_back(ReadFile(entry, base));
+}

@@ -1,0 +1,93 @@
+// tools/tolp/manifest_records.cpp
+// The record lists of the manifest: [[delete]], [[association]], [[shortcut]] and [[uninstall_value]].
+#include "manifest_parts.h"
+
+namespace {
+
+void ReadDeletion(ManifestTable& t, InstallScript& s) {
+  FileDeletion d;
+  const auto pattern = t.Text("pattern");
+  if (!pattern || pattern->empty()) throw ManifestError(t.Where(), "delete: every entry needs a pattern");
+  if (*pattern == kDeletionSentinel) t.Fail("pattern", "\"~~THE END~~\" ends the list in the archive and cannot be a pattern");
+  d.pattern = ToString(*pattern);
+  static const NamedValue kConditions[] = {
+      {"always", 0},       {"date_is", 1},       {"date_from", 2},    {"date_until", 3},
+      {"size_is", 4},      {"size_at_least", 5}, {"size_at_most", 6}, {nullptr, 0}};
+  d.condition = static_cast<uint8_t>(NameOrNumber(t, "when", kConditions, 0, 0, 255));
+  d.value = ToString(t.Text("value", ""));
+  if (d.condition >= 1 && d.condition <= 6 && d.value.IsBlank())
+    t.Fail("value", "is needed with this condition (a date such as 5/1/2024, or a size in bytes)");
+  d.options = static_cast<uint32_t>(t.Integer("options", 0, 0xFFFFFFFF).value_or(0));
+  if (t.Flag("at_restart", false)) d.options |= 2;
+  t.RejectUnknownKeys();
+  s.file_deletions.Append(std::move(d));
+}
+
+void ReadAssociation(ManifestTable& t, InstallScript& s) {
+  FileAssociation a;
+  const auto extension = t.Text("extension");
+  if (!extension || extension->empty()) throw ManifestError(t.Where(), "association: every entry needs an extension");
+  a.extension = ToString(*extension);
+  a.file_class = ToString(t.Text("class", ""));
+  a.description = ToString(t.Text("description", ""));
+  a.verb = ToString(t.Text("verb", "open"));
+  a.label = ToString(t.Text("label", ""));
+  a.command = ToString(t.Text("command", ""));
+  a.language = ToString(t.Text("language", ""));
+  a.icon = ToString(t.Text("icon", ""));
+  if (t.Flag("default_verb", false)) a.options |= 1;
+  t.RejectUnknownKeys();
+  s.file_associations.Append(std::move(a));
+}
+
+void ReadShortcut(ManifestTable& t, InstallScript& s) {
+  Shortcut c;
+  const auto target = t.Text("target");
+  if (!target || target->empty()) throw ManifestError(t.Where(), "shortcut: every entry needs a target");
+  c.target = ToString(*target);
+  c.name = ToString(t.Text("name", ""));
+  c.icon = ToString(t.Text("icon", ""));
+  c.arguments = ToString(t.Text("arguments", ""));
+  c.working_dir = ToString(t.Text("working_dir", ""));
+  c.desktop = t.Flag("desktop", false);
+  c.start_menu = t.Flag("start_menu", false);
+  c.startup = t.Flag("startup", false);
+  c.permanent = t.Flag("permanent", false);
+  if (!c.desktop && !c.start_menu && !c.startup)
+    throw ManifestError(t.Where(), "shortcut: set at least one of desktop, start_menu and startup");
+  t.RejectUnknownKeys();
+  s.shortcuts.Append(std::move(c));
+}
+
+void ReadUninstallValue(ManifestTable& t, InstallScript& s) {
+  UninstallData u;
+  const auto name = t.Text("name");
+  if (!name || name->empty()) throw ManifestError(t.Where(), "uninstall_value: every entry needs a name");
+  u.name = ToString(*name);
+  static const NamedValue kTypes[] = {{"text", 1}, {"expand_text", 2}, {"dword", 4}, {nullptr, 0}};
+  u.type = static_cast<uint8_t>(NameOrNumber(t, "type", kTypes, 1, 0, 255));
+  const toml::node* value = t.Node("value");
+  if (value && value->is_integer() && u.type == 4)
+    u.value = ToString(std::to_string(**value->as_integer()));
+  else
+    u.value = ToString(t.Text("value", ""));
+  t.RejectUnknownKeys();
+  s.uninstall_data.Append(std::move(u));
+}
+
+template <class Reader>
+void ReadList(ManifestTable& root, const char* key, size_t bound, Reader read, InstallScript& s) {
+  std::vector<ManifestTable> entries = root.TableList(key);
+  if (entries.size() > bound)
+    root.Fail(key, "at most " + std::to_string(bound) + " entries, not " + std::to_string(entries.size()));
+  for (ManifestTable& entry : entries) read(entry, s);
+}
+
+}  // namespace
+
+void ReadRecordLists(ManifestTable& root, Manifest& m) {
+  ReadList(root, "delete", kMaxFileDeletions, ReadDeletion, m.script);
+  ReadList(root, "association", kMaxScriptRecords, ReadAssociation, m.script);
+  ReadList(root, "shortcut", kMaxScriptRecords, ReadShortcut, m.script);
+  ReadList(root, "uninstall_value", kMaxScriptRecords, ReadUninstallValue, m.script);
+}

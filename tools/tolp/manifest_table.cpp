@@ -1,0 +1,78 @@
+// tools/tolp/manifest_table.cpp
+#include "manifest_table.h"
+
+const toml::node* ManifestTable::Node(const char* key) {
+  used_.insert(key);
+  return table_.get(key);
+}
+
+void ManifestTable::Fail(const char* key, const std::string& what) const {
+  const toml::node* node = table_.get(key);
+  throw ManifestError(node ? node->source() : table_.source(), name_ + "." + key + ": " + what);
+}
+
+std::optional<std::string> ManifestTable::Text(const char* key) {
+  const toml::node* node = Node(key);
+  if (!node) return std::nullopt;
+  if (!node->is_string()) Fail(key, "must be a text in double quotes");
+  std::string value = **node->as_string();
+  if (value.find('\0') != std::string::npos) Fail(key, "must not contain a NUL character");
+  return value;
+}
+
+std::optional<bool> ManifestTable::Flag(const char* key) {
+  const toml::node* node = Node(key);
+  if (!node) return std::nullopt;
+  if (!node->is_boolean()) Fail(key, "must be true or false");
+  return **node->as_boolean();
+}
+
+std::optional<int64_t> ManifestTable::Integer(const char* key, int64_t min, int64_t max) {
+  const toml::node* node = Node(key);
+  if (!node) return std::nullopt;
+  if (!node->is_integer()) Fail(key, "must be a whole number");
+  const int64_t value = **node->as_integer();
+  if (value < min || value > max)
+    Fail(key, "must be from " + std::to_string(min) + " to " + std::to_string(max) + ", not " + std::to_string(value));
+  return value;
+}
+
+std::vector<std::string> ManifestTable::TextList(const char* key) {
+  std::vector<std::string> out;
+  const toml::node* node = Node(key);
+  if (!node) return out;
+  if (node->is_string()) return {**node->as_string()};
+  const toml::array* list = node->as_array();
+  if (!list) Fail(key, "must be a list of texts, such as [\"a\", \"b\"]");
+  for (const toml::node& item : *list) {
+    if (!item.is_string()) throw ManifestError(item.source(), name_ + "." + key + ": every entry must be a text");
+    out.push_back(**item.as_string());
+  }
+  return out;
+}
+
+std::optional<ManifestTable> ManifestTable::Table(const char* key) {
+  const toml::node* node = Node(key);
+  if (!node) return std::nullopt;
+  if (!node->is_table()) Fail(key, "must be a table, written [" + std::string(key) + "]");
+  return ManifestTable(*node->as_table(), name_.empty() ? key : name_ + "." + key);
+}
+
+std::vector<ManifestTable> ManifestTable::TableList(const char* key) {
+  std::vector<ManifestTable> out;
+  const toml::node* node = Node(key);
+  if (!node) return out;
+  const toml::array* list = node->as_array();
+  if (!list || !list->is_array_of_tables()) Fail(key, "must be written as [[" + std::string(key) + "]] entries");
+  for (const toml::node& item : *list) out.emplace_back(*item.as_table(), key);
+  return out;
+}
+
+void ManifestTable::RejectUnknownKeys() const {
+  for (const auto& [key, node] : table_) {
+    const std::string k(key.str());
+    if (used_.count(k)) continue;
+    const std::string where = name_.empty() ? k : name_ + "." + k;
+    throw ManifestError(node.source(), "unknown setting " + where);
+  }
+}

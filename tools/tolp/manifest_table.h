@@ -1,0 +1,56 @@
+// tools/tolp/manifest_table.h
+// Typed, checked access to one table of a TOML manifest. Every getter names the key; a value of the wrong
+// type, out of its range or unknown to the table throws a ManifestError that carries the manifest line, so
+// every message points the author at the place to fix.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <toml++/toml.h>
+
+struct ManifestError : std::runtime_error {
+  ManifestError(const toml::source_region& where, const std::string& what)
+      : std::runtime_error(what), line(where.begin.line), column(where.begin.column) {}
+  ManifestError(uint32_t line_, const std::string& what) : std::runtime_error(what), line(line_), column(0) {}
+  uint32_t line;
+  uint32_t column;
+};
+
+class ManifestTable {
+ public:
+  // `name` is the table's name as the author wrote it ("product", "file" ...), used in messages.
+  ManifestTable(const toml::table& table, std::string name) : table_(table), name_(std::move(name)) {}
+
+  const std::string& Name() const { return name_; }
+  const toml::table& Raw() const { return table_; }
+  const toml::source_region& Where() const { return table_.source(); }
+  bool Has(const char* key) const { return table_.contains(key); }
+
+  std::optional<std::string> Text(const char* key);
+  std::string Text(const char* key, const std::string& fallback) { return Text(key).value_or(fallback); }
+  std::optional<bool> Flag(const char* key);
+  bool Flag(const char* key, bool fallback) { return Flag(key).value_or(fallback); }
+  std::optional<int64_t> Integer(const char* key, int64_t min, int64_t max);
+  std::vector<std::string> TextList(const char* key);
+  // A sub-table, or nullopt when absent.
+  std::optional<ManifestTable> Table(const char* key);
+  // An array of tables ([[key]] entries); empty when absent.
+  std::vector<ManifestTable> TableList(const char* key);
+  // The node of a key, marked as used; null when absent.
+  const toml::node* Node(const char* key);
+
+  // Throws for the first key that no getter asked for: a misspelt key must not pass unnoticed.
+  void RejectUnknownKeys() const;
+
+  [[noreturn]] void Fail(const char* key, const std::string& what) const;
+
+ private:
+  const toml::table& table_;
+  std::string name_;
+  std::set<std::string> used_;
+};
