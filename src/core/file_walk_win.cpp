@@ -1,0 +1,6 @@
+#include "core/file_walk.h"
+
+const FileSystemView& RealFileSystem() {
+  static const FileSystemView view = {EnumerateFolder, FolderExists, CurrentFolder, nullptr};
+  return view;
+}

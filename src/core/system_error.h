@@ -1,0 +1,12 @@
+// core/system_error.h
+// Texts of Windows error codes, as the system words them in the user's language. The text usually ends
+// with a line break, which callers trim where it matters.
+#pragma once
+
+#include <cstdint>
+
+#include "core/string.h"
+
+String SystemErrorText(uint32_t code);  // code 0 gives ""
+String LastErrorText();                 // the text of GetLastError()
+void ClearLastError();                  // SetLastError(0)

@@ -1,0 +1,13 @@
+// core/system_folder.h
+// System DLLs are loaded by their full path in the system folder, never by bare name, so a DLL planted
+// beside a downloaded installer is never loaded in their place.
+#pragma once
+
+#include <windows.h>
+
+#include "core/string.h"
+
+// The system folder (GetSystemDirectoryA); "" when the system does not tell.
+String SystemFolder();
+// LoadLibraryA of the DLL's full path in the system folder; null when it cannot be loaded.
+HMODULE LoadSystemLibrary(const char* name);
