@@ -23,6 +23,7 @@ struct ProcessState {
   void* ProgressDialog = nullptr;      // the modeless progress dialog, when it exists
   void* ProgressBar = nullptr;         // its progress bar control
   uint32_t StepStartTick = 0;          // set by RecordStepStart
+  uint64_t ProductFlags = 0;           // the install script's option word (the uninstall record's in /u)
 };
 
 ProcessState& Process();

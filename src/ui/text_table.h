@@ -24,3 +24,7 @@ const char* LookUpMessage(TextTable& table, int n, const String& product, const 
 
 // The table of this process: filled once by the install script reader or the uninstaller, empty before.
 TextTable& ProcessTextTable();
+
+// Message n of this process's table in the current language, with the product name and the Windows folder
+// substituted; never null.
+const char* GetMessageText(int n);

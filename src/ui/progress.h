@@ -1,0 +1,28 @@
+// ui/progress.h
+// The modeless progress dialog ("ProgressDlg") and the routines that write into it while the single thread
+// works. Every routine pumps the message queue, so the windows stay painted and Cancel is served.
+#pragma once
+
+// Creates the progress dialog (placed at `position`, 0..8; other values leave it where the template puts
+// it) and its progress bar over the frame 1007. Cancel asks message 28, unless `cancel_disabled`; it is
+// disabled then and in an uninstallation.
+void OpenProgressDialog(int position, bool cancel_disabled);
+
+// Destroys the progress dialog if it exists and forgets its handles.
+void CloseProgressDialog();
+
+// Moves the bar to `percent` (0..100) when it exists, then pumps; returns what PumpMessages returned.
+bool SetProgressPercent(int percent);
+
+// The status line (1011) to `text` as it stands, then a repaint and a pump.
+void SetProgressText(const char* text);
+
+// Starts a step: its start time, message `message` as the status line, the bar at `percent`.
+void SetProgressStep(int message, int percent);
+
+// The start of the current step, for WaitMinimumStepTime.
+void RecordStepStart();
+
+// Keeps a step on the screen for at least `milliseconds` since its start, pumping messages meanwhile;
+// nothing in AutomaticMode.
+void WaitMinimumStepTime(int milliseconds);

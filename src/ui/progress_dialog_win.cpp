@@ -1,0 +1,105 @@
+// ui/progress_dialog_win.cpp
+#include "ui/progress.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include "startup/process.h"
+#include "startup/process_state.h"
+#include "ui/dialog_ids.h"
+#include "ui/dialog_window.h"
+#include "ui/dialogs.h"
+#include "ui/text_table.h"
+
+namespace {
+
+struct ProgressOptions {
+  int position;
+  bool cancel_disabled;
+};
+
+// The bar covers the black frame 1007 and one pixel around it.
+HWND CreateProgressBar(HWND dialog) {
+  WINDOWPLACEMENT placement = {};
+  placement.length = sizeof placement;
+  GetWindowPlacement(GetDlgItem(dialog, IDC_PROGRESS_FRAME), &placement);
+  const RECT& frame = placement.rcNormalPosition;
+  return CreateWindowExA(0, PROGRESS_CLASSA, "", WS_CHILD | WS_VISIBLE, frame.left - 1, frame.top - 1,
+                         frame.right - frame.left + 3, frame.bottom - frame.top + 3, dialog, nullptr,
+                         static_cast<HINSTANCE>(Process().ModuleInstance), nullptr);
+}
+
+void InitProgressDialog(HWND dialog, const ProgressOptions& options) {
+  SetWindowLongPtrA(dialog, DWLP_USER, options.cancel_disabled);
+  PlaceDialog(dialog, options.position);
+  Process().ProgressBar = CreateProgressBar(dialog);
+  SetMessageText(dialog, IDC_DECLINE, 49);
+  if (options.cancel_disabled) EnableWindow(GetDlgItem(dialog, IDC_DECLINE), FALSE);
+}
+
+INT_PTR CALLBACK ProgressDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_INITDIALOG) {
+    InitProgressDialog(dialog, *reinterpret_cast<const ProgressOptions*>(lparam));
+    return TRUE;
+  }
+  bool cancel_disabled = GetWindowLongPtrA(dialog, DWLP_USER) != 0;
+  if (message == WM_COMMAND && lparam && LOWORD(wparam) == IDC_DECLINE && !cancel_disabled) ConfirmCancel();
+  return FALSE;
+}
+
+}  // namespace
+
+void OpenProgressDialog(int position, bool cancel_disabled) {
+  InitCommonControls();
+  bool uninstalling = Process().UninstallMode;
+  ProgressOptions options = {position, cancel_disabled || uninstalling};
+  HWND dialog = CreateDialogParamA(static_cast<HINSTANCE>(Process().ModuleInstance), "ProgressDlg",
+                                   static_cast<HWND>(Process().InstallerWindow), ProgressDialogProc,
+                                   reinterpret_cast<LPARAM>(&options));
+  Process().ProgressDialog = dialog;
+  if (!dialog) return;
+  SetMessageText(dialog, 0, uninstalling ? 55 : 54);
+  SetMessageText(dialog, IDC_PROMPT, uninstalling ? 71 : 39);
+}
+
+void CloseProgressDialog() {
+  HWND dialog = static_cast<HWND>(Process().ProgressDialog);
+  Process().ProgressDialog = nullptr;
+  Process().ProgressBar = nullptr;
+  if (dialog) DestroyWindow(dialog);
+}
+
+bool SetProgressPercent(int percent) {
+  HWND bar = static_cast<HWND>(Process().ProgressBar);
+  if (bar) PostMessageA(bar, PBM_SETPOS, percent, 0);
+  return PumpMessages();
+}
+
+void SetProgressText(const char* text) {
+  HWND dialog = static_cast<HWND>(Process().ProgressDialog);
+  if (dialog) {
+    SetDlgItemTextA(dialog, IDC_STATUS, text);
+    RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  }
+  PumpMessages();
+}
+
+void SetProgressStep(int message, int percent) {
+  RecordStepStart();
+  SetProgressText(GetMessageText(message));
+  SetProgressPercent(percent);
+}
+
+void RecordStepStart() { Process().StepStartTick = GetTickCount(); }
+
+void WaitMinimumStepTime(int milliseconds) {
+  if (Process().AutomaticMode) return;
+  for (int round = 0; round < milliseconds; ++round) {
+    if (PumpMessages()) return;
+    uint32_t now = GetTickCount();
+    uint32_t start = Process().StepStartTick;
+    uint32_t elapsed = now >= start ? now - start : start - now;
+    if (elapsed >= static_cast<uint32_t>(milliseconds)) return;
+    Sleep(50);
+  }
+}
