@@ -10,6 +10,7 @@
 #include "default_messages.h"
 #include "manifest_parts.h"
 #include "product_flags.h"
+#include "ui/packed_bitmap.h"
 
 namespace fs = std::filesystem;
 
@@ -79,6 +80,16 @@ uint32_t Color(ManifestTable& t, const char* key, uint32_t fallback) {
     t.Fail(key, "must be a colour written \"#RRGGBB\" or a COLORREF number");
   const uint32_t rgb = static_cast<uint32_t>(std::stoul(text.substr(1), nullptr, 16));
   return (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16;  // COLORREF is 0x00BBGGRR
+}
+
+// The window takes a bitmap as a .BMP file without its 14-byte file header.
+String BitmapBlock(ManifestTable& w, const std::string& path) {
+  std::string bytes = ReadWholeFile(path);
+  if (bytes.size() > kBitmapFileHeaderSize && bytes.compare(0, 2, "BM") == 0) bytes.erase(0, kBitmapFileHeaderSize);
+  PackedBitmap check;
+  if (!TakeBitmapBlock(check, bytes.data(), static_cast<int>(bytes.size())))
+    w.Fail("bitmap", path + " is not a Windows bitmap with a 12- or 40-byte header");
+  return ToString(bytes);
 }
 
 void ReadProduct(ManifestTable& p, InstallScript& s) {
@@ -152,7 +163,7 @@ void ReadWindow(ManifestTable& w, const std::string& base, InstallScript& s) {
   s.title_font = ToString(w.Text("title_font", "Times New Roman Bold Italic"));
   s.top_color = Color(w, "top_color", 0x00800000);
   s.bottom_color = Color(w, "bottom_color", 0x00000000);
-  if (const auto bitmap = w.Text("bitmap")) s.background_bitmap = ToString(ReadWholeFile(ManifestPath(base, *bitmap)));
+  if (const auto bitmap = w.Text("bitmap")) s.background_bitmap = BitmapBlock(w, ManifestPath(base, *bitmap));
   const uint32_t size = s.background_bitmap.IsEmpty() ? 0 : 100;
   s.bitmap_size = static_cast<uint32_t>(w.Integer("bitmap_size", 0, kMaxBitmapSize).value_or(size));
   static const NamedValue kStretch[] = {{"fit", 1}, {"whole_multiple", 2}, {"tile", 3}, {"stretch", 4}, {nullptr, 0}};
@@ -182,7 +193,7 @@ void ReadPages(ManifestTable& p, const std::string& base, InstallScript& s) {
       list.out.Append(std::move(t));
     }
     if (list.out.Count() > static_cast<int>(kMaxPageTexts))
-      p.Fail(list.files, "at most 20 pages of each kind, not " + std::to_string(list.out.Count()));
+      p.Fail(p.Has(list.texts) ? list.texts : list.files, "at most 20 pages of each kind, not " + std::to_string(list.out.Count()));
   }
   p.RejectUnknownKeys();
 }
