@@ -7,6 +7,7 @@
 #include "startup/install_script_load.h"
 #include "startup/install_script_reader.h"
 #include "startup/process_state.h"
+#include "ui/installer_window.h"
 #include "ui/text_table.h"
 #include "ui/window_appearance.h"
 
@@ -19,7 +20,7 @@ void AfterField3(const InstallScript& s) {
   Appearance.whole_screen = FlagSet(s.product_flags, kFlagWholeScreenWindow);
   Appearance.taskbar_text = s.taskbar_text;
   if (FlagSet(s.product_flags, kFlagNoInstallerWindow)) return;
-  // The installer window is created here once the window code provides CreateInstallerWindow.
+  CreateInstallerWindow(static_cast<HINSTANCE>(Process().ModuleInstance), nullptr);
 }
 
 void TakeAppearance(const InstallScript& s) {
@@ -61,6 +62,7 @@ int LoadInstallScript(MemoryStream& block, uint32_t settings_key, int64_t execut
   if (FlagSet(s.product_flags, kFlagRegisterUninstall))
     CurrentInstallFolders().shared_dir = MakeSharedDir(s.shared_path, s.publisher, s.display_name);
   TakeAppearance(s);
+  RepaintInstallerWindow();
   ProcessTextTable() = std::move(s.texts);
   return 0;
 }
