@@ -46,7 +46,7 @@ class ScopedValue {
   DWORD size_ = 0;
 };
 
-String Expanded(const char* text) {
+String Expanded(const String& text) {
   String result = text;
   ExpandFolderVariables(result);
   return result;
@@ -167,14 +167,19 @@ TEST_F(FolderVariablesTest, RegistrySourcesAndFallBacks) {
     programs.Set("C:\\Custom Programs\\");
     EXPECT_STREQ(Value(kProgramsDir).c_str(), "C:\\Custom Programs");
     EXPECT_STREQ(ProgramFilesFolder().c_str(), "C:\\Custom Programs");
+    // Wine's shell writes the value back (unexpanded) when it is asked for the folder, so each value is
+    // taken before the shell is asked directly.
     programs.Remove();
+    String value = Value(kProgramsDir);
     String special = SpecialFolderPath(38);
-    EXPECT_STREQ(Value(kProgramsDir).c_str(), special.IsEmpty() ? "c:\\Program Files" : special.c_str());
+    EXPECT_STREQ(value.c_str(), special.IsEmpty() ? "c:\\Program Files" : special.c_str());
+    programs.Set(special.c_str());
     ScopedValue common(HKEY_LOCAL_MACHINE, kWindowsKey, "CommonFilesDir");
     common.Remove();
+    value = Value(kCommonDir);
     special = SpecialFolderPath(43);
     String fallback = JoinPath(Value(kProgramsDir), "Common Files");
-    EXPECT_STREQ(Value(kCommonDir).c_str(), special.IsEmpty() ? fallback.c_str() : special.c_str());
+    EXPECT_STREQ(value.c_str(), special.IsEmpty() ? fallback.c_str() : special.c_str());
   }
   {
     ScopedValue device(HKEY_LOCAL_MACHINE, kWindowsKey, "DevicePath");
