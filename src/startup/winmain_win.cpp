@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <ole2.h>
 
+#include "core/memory.h"
 #include "core/string.h"
 #include "startup/command_line.h"
 #include "startup/process.h"
@@ -37,6 +38,7 @@ void TakeCommandLineOptions(const char* command_line) {
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int) {
   InstallFatalErrorBox();
+  InstallOutOfMemoryHandler();
   Process().ApplicationName = "Varnobe";
   PrepareEnvironmentPaths();
   OleInitialize(nullptr);
