@@ -1,0 +1,42 @@
+// startup/file_entry.h
+// The file entries of the payload, read one after another from a cursor. Record layout:
+//   name          zero-terminated text, not empty                       (70)
+//   kind          u32
+//   options       u32; bit 0 or 1 (the shortcut switches) makes text 2 present
+//   attributes    u32, 0xFFFFFFFF = leave them
+//   contents      the entry's size from the FileSizeList: not negative (71), at most 0x40000000 (72)
+//   checksum      u32, Checksum32 of the contents                      (100)
+//   file time     six signed 32-bit numbers: year, month, day, hour, minute, second (month 0 = none)
+//   text 1..5     zero-terminated texts (text 2 only with a shortcut switch)
+// Contents are not copied: the record points at them inside the payload. A record that runs past the end of
+// the payload is refused (73).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/string.h"
+#include "startup/archive_header.h"
+
+struct FileEntry {
+  String name;
+  uint32_t kind = 0;
+  uint32_t options = 0;
+  uint32_t attributes = 0;
+  const uint8_t* contents = nullptr;
+  uint32_t size = 0;
+  uint32_t checksum = 0;
+  int32_t file_time[6] = {};
+  String text1, text2, text3, text4, text5;
+};
+
+// The read position in the payload (after any whole-payload decoding) and the number of the next entry.
+struct PayloadCursor {
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+  size_t position = 0;
+  int32_t index = 0;
+};
+
+// Reads the next entry; 0, or the archive error code. header gives the entry's size (FileSizeList).
+int ReadFileEntry(PayloadCursor& cursor, const ArchiveHeader& header, FileEntry& entry);

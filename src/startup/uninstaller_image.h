@@ -1,0 +1,30 @@
+// startup/uninstaller_image.h
+// The UninstallerImage: the program's own file without its archive section, a runnable program that can only
+// uninstall. Built from the file's bytes before the section (the stub) followed by the bytes after the
+// section's raw data (the tail), edited in place:
+//   NumberOfSections (e_lfanew + 6) - 1; SizeOfInitializedData (e_lfanew + 0x20) and SizeOfImage
+//   (e_lfanew + 0x50) - SizeOfRawData; in the section table, every slot from the archive's entry up to and
+//   including the slot just past the last section takes the 40 bytes that follow it, and the moved entries of
+//   sections stored after the archive get their PointerToRawData lowered by SizeOfRawData.
+// Only the headers are read and written (up to SizeOfHeaders, and never past the stub); table bytes that
+// would come from beyond them read as zeros.
+//
+// With DataInFile the payload follows the section in the file, so the tail starts after the payload: bytes
+// the author appended after it (a signature) are kept, the payload itself never goes into the uninstaller.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "startup/archive_header.h"
+#include "startup/archive_section.h"
+
+// The file offset where the tail begins.
+uint64_t UninstallerTailStart(const ArchiveSectionInfo& section, const ArchiveHeader& header, bool data_in_file);
+
+// Edits image (stub followed by tail; stub_size = PointerToRawData bytes) into the uninstaller image.
+void EditUninstallerImage(uint8_t* image, size_t stub_size, const ArchiveSectionInfo& section);
+
+// Copies the patch over the image at offset when offset > 0 and the bytes fit inside it; true when copied.
+bool ApplyUninstallerPatch(uint8_t* image, size_t image_size, int64_t offset, const uint8_t* patch,
+                           size_t patch_size);
