@@ -15,6 +15,7 @@
 
 #include "core/stack.h"
 #include "core/string.h"
+#include "core/variant.h"
 
 struct HKEY__;
 using RegistryHandle = HKEY__*;  // an HKEY: a predefined root or a key this object opened
@@ -59,18 +60,17 @@ class RegistryKey {
 
   // Values of the current key.
   // A stored value: REG_SZ and REG_EXPAND_SZ as their text without the terminator (not expanded),
-  // REG_BINARY and REG_MULTI_SZ as their bytes, a 4-byte REG_DWORD as its number. Other types fail.
-  struct Value {
-    bool is_number = false;
-    int64_t number = 0;
-    String bytes;
-  };
-  bool ReadValue(const String& name, Value& value) const;
+  // REG_BINARY and REG_MULTI_SZ as texts of their bytes, a 4-byte REG_DWORD as a 32-bit integer. Other
+  // types, and missing values, fail.
+  bool ReadValue(const String& name, Variant& value) const;
   String ReadText(const String& name, const String& default_text) const;
   int64_t ReadNumber(const String& name, int64_t default_number) const;
   bool ValueExists(const String& name) const;
   bool WriteText(const String& name, const String& text, uint32_t options);
   bool WriteNumber(const String& name, int32_t number, uint32_t options);
+  // No value, or with kRegDeleteEmpty an empty one, deletes; an integer is written as REG_DWORD of its
+  // low 32 bits; anything else as its text form, as WriteText does.
+  bool WriteVariant(const String& name, const Variant& value, uint32_t options);
   int DeleteValue(const String& name);
 
   // Sub-keys of the current key.

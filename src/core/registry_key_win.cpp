@@ -77,26 +77,25 @@ bool RegistryKey::SoftwareKeyExists(const String& path, bool per_user) const {
   return true;
 }
 
-bool RegistryKey::ReadValue(const String& name, Value& value) const {
+bool RegistryKey::ReadValue(const String& name, Variant& value) const {
   if (!current_) return false;
   DWORD type = REG_NONE;
-  if (!QueryValue(current_, name, type, value.bytes)) return false;
-  value.is_number = false;
-  value.number = 0;
+  String bytes;
+  if (!QueryValue(current_, name, type, bytes)) return false;
   switch (type) {
     case REG_SZ:
     case REG_EXPAND_SZ:
       // The stored terminator is not part of the text.
-      if (value.bytes.Length() > 0 && value.bytes[value.bytes.Length() - 1] == '\0') value.bytes.RemoveRight(1);
+      if (bytes.Length() > 0 && bytes[bytes.Length() - 1] == '\0') bytes.RemoveRight(1);
+      value = Variant::Text(bytes);
       return true;
     case REG_BINARY:
     case REG_MULTI_SZ:
+      value = Variant::Text(bytes);
       return true;
     case REG_DWORD:
-      if (value.bytes.Length() != 4) return false;
-      value.is_number = true;
-      value.number = *reinterpret_cast<const int32_t*>(value.bytes.c_str());
-      value.bytes = IntText(value.number);
+      if (bytes.Length() != 4) return false;
+      value = Variant::Integer(*reinterpret_cast<const int32_t*>(bytes.c_str()), VariantType::kInt32);
       return true;
     default:
       return false;
@@ -104,14 +103,13 @@ bool RegistryKey::ReadValue(const String& name, Value& value) const {
 }
 
 String RegistryKey::ReadText(const String& name, const String& default_text) const {
-  Value value;
-  return ReadValue(name, value) ? value.bytes : default_text;
+  Variant value;
+  return ReadValue(name, value) ? value.Text() : default_text;
 }
 
 int64_t RegistryKey::ReadNumber(const String& name, int64_t default_number) const {
-  Value value;
-  if (!ReadValue(name, value)) return default_number;
-  return value.is_number ? value.number : value.bytes.ToInt64();
+  Variant value;
+  return ReadValue(name, value) ? value.AsInteger() : default_number;
 }
 
 bool RegistryKey::ValueExists(const String& name) const {
@@ -143,6 +141,16 @@ bool RegistryKey::WriteNumber(const String& name, int32_t number, uint32_t optio
   DWORD data = static_cast<DWORD>(number);
   return RegSetValueExA(current_, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data), sizeof(data)) ==
          ERROR_SUCCESS;
+}
+
+bool RegistryKey::WriteVariant(const String& name, const Variant& value, uint32_t options) {
+  if (!current_) return false;
+  if (!value.HasValue() || ((options & kRegDeleteEmpty) && value.IsEmpty())) {
+    DeleteValue(name);
+    return true;
+  }
+  if (value.Kind() == VariantKind::kInteger) return WriteNumber(name, static_cast<int32_t>(value.AsInteger()), options);
+  return WriteText(name, value.Text(), options);
 }
 
 int RegistryKey::DeleteValue(const String& name) {

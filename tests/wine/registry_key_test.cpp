@@ -58,9 +58,11 @@ TEST_F(RegistryKeyTest, ValuesReadAndWritten) {
   EXPECT_TRUE(key.WriteText("Expand", "%SystemRoot%\\x", kRegExpandText));
   EXPECT_STREQ(key.ReadText("Expand", "").c_str(), "%SystemRoot%\\x");  // not expanded
   EXPECT_TRUE(key.WriteText("Binary", "ab", kRegBinary));
-  RegistryKey::Value value;
+  Variant value;
   ASSERT_TRUE(key.ReadValue("Binary", value));
-  EXPECT_EQ(value.bytes.Length(), 2);
+  EXPECT_STREQ(value.Text().c_str(), "ab");
+  ASSERT_TRUE(key.ReadValue("Long", value));
+  EXPECT_EQ(value.Kind(), VariantKind::kText);
   EXPECT_TRUE(key.WriteNumber("Number", -7, 0));
   EXPECT_EQ(key.ReadNumber("Number", 0), -7);
   EXPECT_STREQ(key.ReadText("Number", "").c_str(), "-7");
@@ -82,6 +84,21 @@ TEST_F(RegistryKeyTest, ValuesReadAndWritten) {
   EXPECT_TRUE(key.ValueExists("Empty"));
   EXPECT_EQ(key.DeleteValue("Empty"), kRegDeleted);
   EXPECT_EQ(key.DeleteValue("Empty"), kRegDeleteFailed);
+
+  // Variants: integers as numbers, everything else as its text form; no value, or an empty one with
+  // option 0x8, deletes.
+  EXPECT_TRUE(key.WriteVariant("VInt", Variant::Integer(0x100000005LL), 0));
+  EXPECT_EQ(key.ReadNumber("VInt", 0), 5);
+  EXPECT_TRUE(key.WriteVariant("VReal", Variant::Real(2.5), 0));
+  EXPECT_STREQ(key.ReadText("VReal", "").c_str(), "2.5");
+  EXPECT_TRUE(key.WriteVariant("VText", Variant::Text(""), 0));
+  EXPECT_TRUE(key.ValueExists("VText"));
+  EXPECT_TRUE(key.WriteVariant("VText", Variant::Text(""), kRegDeleteEmpty));
+  EXPECT_FALSE(key.ValueExists("VText"));
+  EXPECT_TRUE(key.WriteVariant("VInt", Variant(), 0));
+  EXPECT_FALSE(key.ValueExists("VInt"));
+  EXPECT_TRUE(key.WriteVariant("VReal", Variant::Real(0), kRegDeleteEmpty));
+  EXPECT_FALSE(key.ValueExists("VReal"));
 
   key.CloseEveryKey();
   EXPECT_EQ(key.DeleteValue("Binary"), kRegNoKey);
