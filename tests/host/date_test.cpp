@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 DateTime At(int month, int day, int year, int hour = -1, int minute = -1, int second = -1) {
@@ -271,4 +273,27 @@ TEST(Date, ZoneOffsetFromBias) {
   EXPECT_EQ(ZoneOffsetFromBias(-60, 0, -60, 1), 60);
   EXPECT_EQ(ZoneOffsetFromBias(300, 0, -60, 0), -300);
   EXPECT_EQ(ZoneOffsetFromBias(-330, 0, 0, 1), 330);
+}
+
+// Texts come from archives: every prefix of every sample, in a buffer that ends exactly at its NUL, is read
+// without touching a byte beyond it (the sanitizer would report it).
+TEST(Date, ParserStaysInsideItsText) {
+  const char* samples[] = {
+      "Friday, January 5th, 2007 3:04:09 pm +0130", "5-Jan-07 10:30 -0500", "2007/1/5 12:30:00 a.m.",
+      "1/2007", "January 2007 10:", "Wed, 1.5.2007, 23:59:59 P.M", "Sept 31st", "-5/-6/-7 -1:-1:-1 -",
+  };
+  DateClock clock;
+  clock.current_year = 2007;
+  for (const char* sample : samples) {
+    const size_t length = std::strlen(sample);
+    for (size_t n = 0; n <= length; ++n) {
+      char* text = new char[n + 1];
+      std::memcpy(text, sample, n);
+      text[n] = '\0';
+      DateTime t;
+      ParseDateTime(text, clock, t);
+      EXPECT_TRUE(!HasTimeOfDay(t) || (t.hour >= 0 && t.hour < 24 && t.minute >= 0 && t.minute < 60)) << text;
+      delete[] text;
+    }
+  }
 }
