@@ -57,3 +57,20 @@ void CutAfterLastBackslash(String& path) {
   int separator = path.Find("\\", path.Length(), String::kBackward);
   path = path.Left(separator + 1);
 }
+
+String StartupParent(const String& common_startup, int levels) {
+  String folder = common_startup;
+  if (folder.IsEmpty()) return folder;
+  CutAfterLastBackslash(folder);
+  RemoveTrailingBackslash(folder);
+  if (levels == 2) CutAfterLastBackslash(folder);
+  return folder;
+}
+
+String WebRootParent(const String& web_root) {
+  String folder = web_root;
+  RemoveTrailingBackslash(folder);
+  CutAfterLastBackslash(folder);
+  RemoveTrailingBackslash(folder);
+  return folder;
+}

@@ -51,3 +51,8 @@ String DriveWithColonOf(const String& path);       // "D:" for "d:\Apps", else "
 String DriveLetterOf(const String& path);          // "E" for "e:\setup.exe", else ""
 String ModuleFolderOf(const String& module_path);  // "e:\" for "e:\setup.exe", "c:\a" for "c:\a\b.exe"
 void CutAfterLastBackslash(String& path);          // "c:\a\b" -> "c:\a\"
+// The all-users Start-menu folders from the "Common Startup" folder: one level up gives the Programs
+// folder ("C:\S\Programs"), two levels up the Start menu, which keeps its backslash ("C:\S\").
+String StartupParent(const String& common_startup, int levels);
+// The parent of the web root: "c:\Inetpub\wwwroot\" -> "c:\Inetpub".
+String WebRootParent(const String& web_root);

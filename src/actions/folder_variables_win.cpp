@@ -70,24 +70,10 @@ String DeviceFolder() {
   return value;
 }
 
-// All users' "Common Startup" cut to its parent once (Programs) or twice (Start Menu, with its backslash).
-String CommonStartupParent(int levels) {
-  String value = ShellFolder("Common Startup", true);
-  if (value.IsEmpty()) return value;
-  CutAfterLastBackslash(value);
-  RemoveTrailingBackslash(value);
-  if (levels == 2) CutAfterLastBackslash(value);
-  return value;
-}
-
 String InetpubFolder() {
   RegistryKey key;
   String value = key.ReadTextAtPath(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\INetStp\\PathWWWRoot", "", kRegOpenOnly);
-  if (value.IsEmpty()) value = "c:\\Inetpub\\wwwroot";
-  RemoveTrailingBackslash(value);
-  CutAfterLastBackslash(value);
-  RemoveTrailingBackslash(value);
-  return value;
+  return WebRootParent(value.IsEmpty() ? String("c:\\Inetpub\\wwwroot") : value);
 }
 
 }  // namespace
@@ -141,14 +127,14 @@ String FolderVariableValue(FolderVariable variable) {
       return value.IsEmpty() ? FromWindowsFolder("Start Menu") : value;
     case kStartMenuAllDir:
       value = UserFolder("Common Start Menu", true, kCsidlCommonStartMenu);
-      if (value.IsEmpty()) value = CommonStartupParent(2);
+      if (value.IsEmpty()) value = StartupParent(ShellFolder("Common Startup", true), 2);
       return value.IsEmpty() ? FolderVariableValue(kStartMenuDir) : value;
     case kSMProgramsDir:
       value = UserFolder("Programs", false, kCsidlPrograms);
       return value.IsEmpty() ? JoinPath(FolderVariableValue(kStartMenuDir), "Programs") : value;
     case kSMProgramsAllDir:
       value = UserFolder("Common Programs", true, kCsidlCommonPrograms);
-      if (value.IsEmpty()) value = CommonStartupParent(1);
+      if (value.IsEmpty()) value = StartupParent(ShellFolder("Common Startup", true), 1);
       return value.IsEmpty() ? FolderVariableValue(kSMProgramsDir) : value;
     case kStartupDir:
       value = UserFolder("Startup", false, kCsidlStartup);

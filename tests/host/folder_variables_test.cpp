@@ -81,4 +81,24 @@ TEST(FolderVariables, SingleRowRules) {
   EXPECT_STREQ(path.c_str(), "");
 }
 
+TEST(FolderVariables, ParentFolders) {
+  struct {
+    const char* in;
+    int levels;
+    const char* out;
+  } startup[] = {
+      // Only "Common Startup" known: the Start menu keeps its backslash, the Programs folder does not.
+      {"C:\\All\\Start Menu\\Programs\\Startup", 2, "C:\\All\\Start Menu\\"},
+      {"C:\\All\\Start Menu\\Programs\\Startup", 1, "C:\\All\\Start Menu\\Programs"},
+      {"", 1, ""},
+      {"", 2, ""},
+  };
+  for (auto& c : startup) EXPECT_STREQ(StartupParent(c.in, c.levels).c_str(), c.out) << c.in << " " << c.levels;
+  struct {
+    const char* in;
+    const char* out;
+  } web[] = {{"c:\\Inetpub\\wwwroot", "c:\\Inetpub"}, {"d:\\web\\root\\", "d:\\web"}, {"d:\\root", "d:"}};
+  for (auto& c : web) EXPECT_STREQ(WebRootParent(c.in).c_str(), c.out) << c.in;
+}
+
 }  // namespace
