@@ -17,6 +17,7 @@ namespace {
 // is shown over it.
 void AfterField3(const InstallScript& s) {
   if (FlagSet(s.product_flags, kFlagAutomatic)) Process().AutomaticMode = true;
+  Process().ProductFlags = s.product_flags;
   Appearance.whole_screen = FlagSet(s.product_flags, kFlagWholeScreenWindow);
   Appearance.taskbar_text = s.taskbar_text;
   if (FlagSet(s.product_flags, kFlagNoInstallerWindow)) return;
