@@ -6,6 +6,7 @@
 #include "core/registry_key.h"
 #include "core/shell_folders.h"
 #include "core/startup_paths.h"
+#include "core/system_folder.h"
 #include "core/windows_version.h"
 
 namespace {
@@ -30,12 +31,6 @@ String UserFolder(const char* shell_name, bool all_users, int csidl) {
   return value.IsEmpty() ? SpecialFolderPath(csidl) : value;
 }
 
-String ModulePath() {
-  char buffer[MAX_PATH + 1] = {};
-  DWORD length = GetModuleFileNameA(nullptr, buffer, MAX_PATH);
-  return String(buffer, static_cast<int>(length));
-}
-
 // ExpandEnvironmentStringsA into the 32,000-byte buffer; a longer result is cut at the buffer's end.
 bool ExpandEnvironment(const String& text, String& expanded) {
   expanded.SetLength(static_cast<int>(kExpandBufferSize));
@@ -56,10 +51,8 @@ String BootDrive() {
 }
 
 String SystemFolderValue() {
-  char buffer[MAX_PATH + 1] = {};
-  UINT length = GetSystemDirectoryA(buffer, MAX_PATH);
-  if (length > 0 && length <= MAX_PATH) return String(buffer, static_cast<int>(length));
-  return FromWindowsFolder(IsWindowsNT() ? "System32" : "System");
+  String folder = SystemFolder();
+  return folder.IsEmpty() ? FromWindowsFolder(IsWindowsNT() ? "System32" : "System") : folder;
 }
 
 String DeviceFolder() {
@@ -93,10 +86,10 @@ String FolderVariableValue(FolderVariable variable) {
     case kProgramsDir: return ProgramFilesFolder();
     case kSharedDir: return install.shared_dir;
     case kSystemDir: return SystemFolderValue();
-    case kInstallerDir: return ModuleFolderOf(ModulePath());
-    case kInstallerDrive: return DriveLetterOf(ModulePath());
-    case kInstallerFilename: return NamePart(ModulePath());
-    case kInstallerFilepath: return ModulePath();
+    case kInstallerDir: return ModuleFolderOf(ProgramFilePath());
+    case kInstallerDrive: return DriveLetterOf(ProgramFilePath());
+    case kInstallerFilename: return NamePart(ProgramFilePath());
+    case kInstallerFilepath: return ProgramFilePath();
     case kDeviceDir: return DeviceFolder();
     case kMediaDir:
       value = WindowsSetting("MediaPath");

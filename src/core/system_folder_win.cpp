@@ -8,6 +8,12 @@ String SystemFolder() {
   return length > 0 && length <= MAX_PATH ? String(buffer, static_cast<int>(length)) : String();
 }
 
+String ProgramFilePath() {
+  char buffer[MAX_PATH + 1] = {};
+  DWORD length = GetModuleFileNameA(nullptr, buffer, MAX_PATH);
+  return length > 0 && length < MAX_PATH ? String(buffer, static_cast<int>(length)) : String();
+}
+
 HMODULE LoadSystemLibrary(const char* name) {
   String folder = SystemFolder();
   if (folder.IsEmpty()) return nullptr;
