@@ -10,6 +10,7 @@
 
 #include "manifest_table.h"
 #include "script_writer.h"
+#include "settings_printer.h"
 #include "startup/checksum32.h"
 #include "startup/install_script_reader.h"
 
@@ -296,4 +297,74 @@ TEST_F(ManifestTest, ListsAboveTheirBoundsAreRefused) {
   std::string text;
   EXPECT_EQ(ErrorLine(toml, &text), 6u);
   EXPECT_NE(text.find("at most 20"), std::string::npos);
+}
+
+// `tolp inspect` prints settings as a manifest: read back, it gives the same script bytes.
+TEST_F(ManifestTest, PrintedSettingsReadBackToTheSameScript) {
+  Manifest m = Load(R"(
+[product]
+name = "Hello \"quoted\""
+publisher = "Pub\\Sub"
+install_dir = "<os>\\Hello"
+uninstaller_time = 2024-05-01T12:30:45
+master_product = "Base"
+password = "pw"
+excluded_systems = ["win95", "vista"]
+shortcut_mode = 7
+[flags]
+register_uninstall = true
+update = true
+extra_bits = [3, 63]
+[window]
+progress_position = 12
+title_color = "#102030"
+title_position = 9
+[pages]
+readme_texts = ["Read\nme", "tab\there"]
+[batch]
+exit = "echo a\necho b"
+[archive]
+name = "hello"
+data_in_file = true
+first_volume_serial = 7
+[[delete]]
+pattern = "*.x"
+when = "size_is"
+value = "3"
+at_restart = true
+options = 16
+[[association]]
+extension = ".hel"
+[[shortcut]]
+target = "x.exe"
+startup = true
+[[uninstall_value]]
+name = "N"
+type = 9
+value = "v"
+[languages]
+names = ["Deutsch", "English"]
+[messages.Deutsch]
+49 = "Abbrechen \u00e4"
+)");
+  const std::vector<uint8_t> original = EncodeInstallScript(m.script);
+  const std::string printed = PrintSettings(m.script) + PrintMessages(m.script.texts);
+  Manifest back = Load(printed);
+  EXPECT_EQ(EncodeInstallScript(back.script), original) << printed;
+}
+
+TEST_F(ManifestTest, TextsAreConvertedToTheCodePage) {
+  Manifest m = Load("[product]\nname = \"Caf\u00e9\"\n");
+  EXPECT_STREQ(m.script.display_name.c_str(), "Caf\xE9");
+
+  std::string text;
+  EXPECT_EQ(ErrorLine("[product]\nname = \"\u0416\"\n", &text), 2u);  // Cyrillic is not in 1252
+  EXPECT_NE(text.find("code page 1252"), std::string::npos) << text;
+
+  m = Load("[languages]\ncode_page = 1251\nnames = [\"\u0420\u0443\u0441\"]\n[product]\nname = \"\u0416\"\n"
+           "[messages.\"\u0420\u0443\u0441\"]\n49 = \"\u041e\u0442\u043c\u0435\u043d\u0430\"\n");
+  EXPECT_STREQ(m.script.display_name.c_str(), "\xC6");
+  EXPECT_STREQ(m.script.texts.language_names[0].c_str(), "\xD0\xF3\xF1");
+  EXPECT_STREQ(m.script.texts.entries[49][0].c_str(), "\xCE\xF2\xEC\xE5\xED\xE0");
+  EXPECT_EQ(ErrorLine("[languages]\ncode_page = 99999\n[product]\nname = \"A\"\n"), 2u);
 }

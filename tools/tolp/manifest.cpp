@@ -19,15 +19,10 @@ int64_t NameOrNumber(ManifestTable& table, const char* key, const NamedValue* na
   const toml::node* node = table.Node(key);
   if (!node) return fallback;
   if (node->is_integer()) return *table.Integer(key, min, max);
-  std::string known;
-  if (node->is_string()) {
-    const std::string& text = **node->as_string();
-    for (const NamedValue* n = names; n->name; ++n)
-      if (text == n->name) return n->value;
-  }
-  for (const NamedValue* n = names; n->name; ++n) known += std::string(known.empty() ? "" : ", ") + "\"" + n->name + "\"";
-  table.Fail(key, "must be one of " + known + " or a number from " + std::to_string(min) + " to " +
-                      std::to_string(max));
+  int64_t value = 0;
+  if (node->is_string() && ValueOf(names, (**node->as_string()).c_str(), value)) return value;
+  table.Fail(key, std::string("must be one of ") + NameList(names) + " or a number from " + std::to_string(min) +
+                      " to " + std::to_string(max));
 }
 
 String ToString(const std::string& text) {
@@ -111,20 +106,13 @@ void ReadProduct(ManifestTable& p, InstallScript& s) {
   s.password = ToString(p.Text("password", ""));
   s.taskbar_text = ToString(p.Text("taskbar_text", *name));
   s.minimum_step_time = static_cast<uint16_t>(p.Integer("minimum_step_time", 0, kMaxMinimumStepTime).value_or(0));
-  static const NamedValue kModes[] = {{"current_user", 0}, {"all_users", 1}, {nullptr, 0}};
-  s.shortcut_mode = static_cast<uint8_t>(NameOrNumber(p, "shortcut_mode", kModes, 0, 0, 255));
+  s.shortcut_mode = static_cast<uint8_t>(NameOrNumber(p, "shortcut_mode", kShortcutModes, 0, 0, 255));
 
-  static const NamedValue kSystems[] = {
-      {"unknown", 1}, {"win32s", 2},   {"win95", 4},   {"win98", 8},     {"winme", 16},   {"nt3", 32},
-      {"nt4", 64},    {"win2000", 128}, {"winxp", 256}, {"win2003", 512}, {"vista", 1024}, {nullptr, 0}};
   for (const std::string& system : p.TextList("excluded_systems")) {
-    const NamedValue* n = kSystems;
-    while (n->name && system != n->name) ++n;
-    if (!n->name)
-      p.Fail("excluded_systems", "unknown system \"" + system +
-                                     "\"; use unknown, win32s, win95, win98, winme, nt3, nt4, win2000, winxp, "
-                                     "win2003 or vista");
-    s.excluded_systems |= static_cast<uint32_t>(n->value);
+    int64_t bit = 0;
+    if (!ValueOf(kExcludedSystems, system.c_str(), bit))
+      p.Fail("excluded_systems", "unknown system \"" + system + "\"; use " + NameList(kExcludedSystems));
+    s.excluded_systems |= static_cast<uint32_t>(bit);
   }
   p.RejectUnknownKeys();
 }
@@ -150,24 +138,17 @@ void ReadFlags(ManifestTable& f, InstallScript& s) {
 }
 
 void ReadWindow(ManifestTable& w, const std::string& base, InstallScript& s) {
-  static const NamedValue kPlaces[] = {
-      {"centre", 0},      {"top_left", 1},     {"top_centre", 2},   {"top_right", 3},    {"bottom_left", 4},
-      {"bottom_centre", 5}, {"bottom_right", 6}, {"middle_left", 7}, {"middle_right", 8}, {"template", 9},
-      {nullptr, 0}};
-  s.progress_dialog_position = static_cast<uint32_t>(NameOrNumber(w, "progress_position", kPlaces, 0, 0, 0xFFFFFFFF));
+  s.progress_dialog_position = static_cast<uint32_t>(NameOrNumber(w, "progress_position", kProgressPositions, 0, 0, 0xFFFFFFFF));
   s.title_color = Color(w, "title_color", 0x00FFFFFF);
   s.title_shadow = static_cast<uint8_t>(w.Integer("title_shadow", 0, 255).value_or(1));
-  static const NamedValue kTitle[] = {{"none", 0},        {"top_left", 1},     {"top_centre", 2}, {"top_right", 3},
-                                      {"bottom_left", 4}, {"bottom_centre", 5}, {"bottom_right", 6}, {nullptr, 0}};
-  s.title_position = static_cast<uint8_t>(NameOrNumber(w, "title_position", kTitle, 1, 0, 255));
+  s.title_position = static_cast<uint8_t>(NameOrNumber(w, "title_position", kTitlePositions, 1, 0, 255));
   s.title_font = ToString(w.Text("title_font", "Times New Roman Bold Italic"));
   s.top_color = Color(w, "top_color", 0x00800000);
   s.bottom_color = Color(w, "bottom_color", 0x00000000);
   if (const auto bitmap = w.Text("bitmap")) s.background_bitmap = BitmapBlock(w, ManifestPath(base, *bitmap));
   const uint32_t size = s.background_bitmap.IsEmpty() ? 0 : 100;
   s.bitmap_size = static_cast<uint32_t>(w.Integer("bitmap_size", 0, kMaxBitmapSize).value_or(size));
-  static const NamedValue kStretch[] = {{"fit", 1}, {"whole_multiple", 2}, {"tile", 3}, {"stretch", 4}, {nullptr, 0}};
-  s.stretch_mode = static_cast<uint32_t>(NameOrNumber(w, "stretch_mode", kStretch, 2, 0, 0xFFFFFFFF));
+  s.stretch_mode = static_cast<uint32_t>(NameOrNumber(w, "stretch_mode", kStretchModes, 2, 0, 0xFFFFFFFF));
   w.RejectUnknownKeys();
 }
 
@@ -250,6 +231,7 @@ void ReadArchive(ManifestTable* a, const std::string& base, const std::string& o
 void ReadTexts(ManifestTable& root, InstallScript& s) {
   std::vector<std::string> names{"English"};
   if (auto languages = root.Table("languages")) {
+    languages->Node("code_page");  // read first, by ReadCodePage
     names = languages->TextList("names");
     if (names.empty() || names.size() > kMaxLanguages)
       languages->Fail("names", "must list from 1 to 100 language names");
@@ -264,21 +246,22 @@ void ReadTexts(ManifestTable& root, InstallScript& s) {
   auto messages = root.Table("messages");
   if (!messages) return;
   for (const auto& [language, node] : messages->Raw()) {
-    const std::string lang(language.str());
+    const std::string key_utf8(language.str());
+    const std::string lang = messages->InCodePage(key_utf8, node.source());
     size_t index = 0;
     while (index < names.size() && names[index] != lang) ++index;
     if (index == names.size())
-      throw ManifestError(node.source(), "messages." + lang + ": not one of the languages in [languages] names");
-    auto table = messages->Table(lang.c_str());
+      throw ManifestError(node.source(), "messages." + key_utf8 + ": not one of the languages in [languages] names");
+    auto table = messages->Table(key_utf8.c_str());
     for (const auto& [number, text] : table->Raw()) {
       const std::string key(number.str());
       const int n = key.find_first_not_of("0123456789") == std::string::npos && key.size() < 4 ? std::stoi(key) : -1;
       if (n < 0 || n >= kMessageCount)
-        throw ManifestError(text.source(), "messages." + lang + "." + key + ": message numbers run from 0 to 76");
+        throw ManifestError(text.source(), "messages." + key_utf8 + "." + key + ": message numbers run from 0 to 76");
       String value = ToString(*table->Text(key.c_str()));
       value.NormalizeLineBreaks();
       const std::string problem = CheckMessageOverride(n, value.c_str());
-      if (!problem.empty()) throw ManifestError(text.source(), "messages." + lang + "." + key + ": " + problem);
+      if (!problem.empty()) throw ManifestError(text.source(), "messages." + key_utf8 + "." + key + ": " + problem);
       t.entries[n][static_cast<int>(index)] = std::move(value);
     }
   }
@@ -288,6 +271,16 @@ void ReadTexts(ManifestTable& root, InstallScript& s) {
 void CheckConsistency(const toml::table& doc, const InstallScript& s) {
   if (!s.master_product_name.IsEmpty() && !FlagSet(s.product_flags, kFlagUpdate))
     throw ManifestError(doc.source(), "product.master_product is used only with flags.update = true");
+}
+
+// [languages] code_page: the Windows code page of every text, read before any text is.
+int ReadCodePage(const toml::table& doc) {
+  const toml::node* node = doc.at_path("languages.code_page").node();
+  if (!node) return kDefaultCodePage;
+  const auto page = node->value<int64_t>();
+  if (!node->is_integer() || !IsKnownCodePage(static_cast<int>(*page)))
+    throw ManifestError(node->source(), "languages.code_page: not a Windows code page this system can convert to");
+  return static_cast<int>(*page);
 }
 
 }  // namespace
@@ -301,7 +294,7 @@ Manifest LoadManifest(const std::string& path, const std::string& output_path) {
   }
   const std::string base = fs::path(path).parent_path().string();
   Manifest m;
-  ManifestTable root(doc, "");
+  ManifestTable root(doc, "", ReadCodePage(doc));
   auto product = root.Table("product");
   if (!product) throw ManifestError(doc.source(), "the manifest needs a [product] table with at least a name");
   ReadProduct(*product, m.script);

@@ -16,26 +16,18 @@ constexpr uint32_t kOptionDesktopShortcut = 0x1, kOptionStartMenuShortcut = 0x2,
 constexpr size_t kMaxFileSize = 0x40000000;
 
 uint32_t ReadKind(ManifestTable& t) {
-  static const NamedValue kKinds[] = {{"install_dir", 0}, {"shared", 1},      {"font", 4},
-                                      {"startup", 5},     {"system", 6},      {"com_server", 7},
-                                      {"type_library", 8}, {"versioned", 9}, {nullptr, 0}};
-  return static_cast<uint32_t>(NameOrNumber(t, "kind", kKinds, 0, 0, 0xFFFFFFFF));
+  return static_cast<uint32_t>(NameOrNumber(t, "kind", kFileKinds, 0, 0, 0xFFFFFFFF));
 }
 
 uint32_t ReadAttributes(ManifestTable& t) {
   const toml::node* node = t.Node("attributes");
   if (!node) return 0xFFFFFFFF;  // leave the attributes as written
-  static const NamedValue kNames[] = {{"read_only", 0x1}, {"hidden", 0x2},      {"system", 0x4},
-                                      {"archive", 0x20},  {"temporary", 0x100}, {"offline", 0x1000},
-                                      {nullptr, 0}};
   uint32_t attributes = 0;
   for (const std::string& name : t.TextList("attributes")) {
-    const NamedValue* n = kNames;
-    while (n->name && name != n->name) ++n;
-    if (!n->name)
-      t.Fail("attributes", "unknown attribute \"" + name + "\"; use read_only, hidden, system, archive, temporary "
-                           "or offline");
-    attributes |= static_cast<uint32_t>(n->value);
+    int64_t bit = 0;
+    if (!ValueOf(kFileAttributes, name.c_str(), bit))
+      t.Fail("attributes", "unknown attribute \"" + name + "\"; use " + NameList(kFileAttributes));
+    attributes |= static_cast<uint32_t>(bit);
   }
   return attributes;
 }
@@ -82,9 +74,7 @@ ArchiveFile ReadFile(ManifestTable& t, const std::string& base) {
   f.kind = ReadKind(t);
   if (t.Flag("desktop_shortcut", false)) f.options |= kOptionDesktopShortcut;
   if (t.Flag("start_menu_shortcut", false)) f.options |= kOptionStartMenuShortcut;
-  static const NamedValue kModes[] = {
-      {"always", 0}, {"never", 4}, {"if_missing", 8}, {"if_missing_keep_existing", 12}, {nullptr, 0}};
-  f.options |= static_cast<uint32_t>(NameOrNumber(t, "overwrite", kModes, 0, 0, 12)) & 0xC;
+  f.options |= static_cast<uint32_t>(NameOrNumber(t, "overwrite", kOverwriteModes, 0, 0, 12)) & 0xC;
   if (t.Flag("permanent", false)) f.options |= kOptionPermanent;
   if (t.Flag("in_uninstall_dir", false)) f.options |= kOptionInUninstallDir;
   f.attributes = ReadAttributes(t);

@@ -7,12 +7,8 @@
 
 #include "core/string.h"
 #include "manifest.h"
+#include "manifest_names.h"
 #include "manifest_table.h"
-
-struct NamedValue {
-  const char* name;
-  int64_t value;
-};
 
 // A setting given either by one of the names (ending with {nullptr, 0}) or as a number from min to max.
 int64_t NameOrNumber(ManifestTable& table, const char* key, const NamedValue* names, int64_t fallback,

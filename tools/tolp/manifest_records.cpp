@@ -10,10 +10,7 @@ void ReadDeletion(ManifestTable& t, InstallScript& s) {
   if (!pattern || pattern->empty()) throw ManifestError(t.Where(), "delete: every entry needs a pattern");
   if (*pattern == kDeletionSentinel) t.Fail("pattern", "\"~~THE END~~\" ends the list in the archive and cannot be a pattern");
   d.pattern = ToString(*pattern);
-  static const NamedValue kConditions[] = {
-      {"always", 0},       {"date_is", 1},       {"date_from", 2},    {"date_until", 3},
-      {"size_is", 4},      {"size_at_least", 5}, {"size_at_most", 6}, {nullptr, 0}};
-  d.condition = static_cast<uint8_t>(NameOrNumber(t, "when", kConditions, 0, 0, 255));
+  d.condition = static_cast<uint8_t>(NameOrNumber(t, "when", kDeletionConditions, 0, 0, 255));
   d.value = ToString(t.Text("value", ""));
   if (d.condition >= 1 && d.condition <= 6 && d.value.IsBlank())
     t.Fail("value", "is needed with this condition (a date such as 5/1/2024, or a size in bytes)");
@@ -64,8 +61,7 @@ void ReadUninstallValue(ManifestTable& t, InstallScript& s) {
   const auto name = t.Text("name");
   if (!name || name->empty()) throw ManifestError(t.Where(), "uninstall_value: every entry needs a name");
   u.name = ToString(*name);
-  static const NamedValue kTypes[] = {{"text", 1}, {"expand_text", 2}, {"dword", 4}, {nullptr, 0}};
-  u.type = static_cast<uint8_t>(NameOrNumber(t, "type", kTypes, 1, 0, 255));
+  u.type = static_cast<uint8_t>(NameOrNumber(t, "type", kUninstallValueTypes, 1, 0, 255));
   const toml::node* value = t.Node("value");
   if (value && value->is_integer() && u.type == 4)
     u.value = ToString(std::to_string(**value->as_integer()));

@@ -15,7 +15,7 @@ std::optional<std::string> ManifestTable::Text(const char* key) {
   const toml::node* node = Node(key);
   if (!node) return std::nullopt;
   if (!node->is_string()) Fail(key, "must be a text in double quotes");
-  std::string value = **node->as_string();
+  const std::string value = InCodePage(**node->as_string(), node->source());
   if (value.find('\0') != std::string::npos) Fail(key, "must not contain a NUL character");
   return value;
 }
@@ -41,12 +41,12 @@ std::vector<std::string> ManifestTable::TextList(const char* key) {
   std::vector<std::string> out;
   const toml::node* node = Node(key);
   if (!node) return out;
-  if (node->is_string()) return {**node->as_string()};
+  if (node->is_string()) return {InCodePage(**node->as_string(), node->source())};
   const toml::array* list = node->as_array();
   if (!list) Fail(key, "must be a list of texts, such as [\"a\", \"b\"]");
   for (const toml::node& item : *list) {
     if (!item.is_string()) throw ManifestError(item.source(), name_ + "." + key + ": every entry must be a text");
-    out.push_back(**item.as_string());
+    out.push_back(InCodePage(**item.as_string(), item.source()));
   }
   return out;
 }
@@ -55,7 +55,7 @@ std::optional<ManifestTable> ManifestTable::Table(const char* key) {
   const toml::node* node = Node(key);
   if (!node) return std::nullopt;
   if (!node->is_table()) Fail(key, "must be a table, written [" + std::string(key) + "]");
-  return ManifestTable(*node->as_table(), name_.empty() ? key : name_ + "." + key);
+  return ManifestTable(*node->as_table(), name_.empty() ? key : name_ + "." + key, code_page_);
 }
 
 std::vector<ManifestTable> ManifestTable::TableList(const char* key) {
@@ -64,7 +64,7 @@ std::vector<ManifestTable> ManifestTable::TableList(const char* key) {
   if (!node) return out;
   const toml::array* list = node->as_array();
   if (!list || !list->is_array_of_tables()) Fail(key, "must be written as [[" + std::string(key) + "]] entries");
-  for (const toml::node& item : *list) out.emplace_back(*item.as_table(), key);
+  for (const toml::node& item : *list) out.emplace_back(*item.as_table(), key, code_page_);
   return out;
 }
 
@@ -75,4 +75,12 @@ void ManifestTable::RejectUnknownKeys() const {
     const std::string where = name_.empty() ? k : name_ + "." + k;
     throw ManifestError(node.source(), "unknown setting " + where);
   }
+}
+
+std::string ManifestTable::InCodePage(const std::string& utf8, const toml::source_region& where) const {
+  std::string out;
+  if (!Utf8ToCodePage(utf8, code_page_, out))
+    throw ManifestError(where, name_ + ": the text \"" + utf8 + "\" has characters that code page " +
+                                   std::to_string(code_page_) + " lacks");
+  return out;
 }

@@ -13,6 +13,8 @@
 
 #include <toml++/toml.h>
 
+#include "text_encoding.h"
+
 struct ManifestError : std::runtime_error {
   ManifestError(const toml::source_region& where, const std::string& what)
       : std::runtime_error(what), line(where.begin.line), column(where.begin.column) {}
@@ -23,10 +25,13 @@ struct ManifestError : std::runtime_error {
 
 class ManifestTable {
  public:
-  // `name` is the table's name as the author wrote it ("product", "file" ...), used in messages.
-  ManifestTable(const toml::table& table, std::string name) : table_(table), name_(std::move(name)) {}
+  // `name` is the table's name as the author wrote it ("product", "file" ...), used in messages. Texts are
+  // converted from the manifest's UTF-8 to the Windows code page the installer's texts are written in.
+  ManifestTable(const toml::table& table, std::string name, int code_page = kDefaultCodePage)
+      : table_(table), name_(std::move(name)), code_page_(code_page) {}
 
   const std::string& Name() const { return name_; }
+  int CodePage() const { return code_page_; }
   const toml::table& Raw() const { return table_; }
   const toml::source_region& Where() const { return table_.source(); }
   bool Has(const char* key) const { return table_.contains(key); }
@@ -49,8 +54,12 @@ class ManifestTable {
 
   [[noreturn]] void Fail(const char* key, const std::string& what) const;
 
+  // A UTF-8 text of the manifest in the installer's code page; throws at `where` when it cannot be.
+  std::string InCodePage(const std::string& utf8, const toml::source_region& where) const;
+
  private:
   const toml::table& table_;
   std::string name_;
+  int code_page_;
   std::set<std::string> used_;
 };
