@@ -1,7 +1,5 @@
 #include "startup/archive_errors.h"
 
-#include "core/fatal.h"
-
 namespace {
 
 constexpr const char kCorruptInstaller[] =
@@ -17,5 +15,3 @@ String ArchiveErrorText(int code, const String& format) {
   text.Replace("%d", IntText(code).c_str(), 0, 1);
   return text;
 }
-
-void ArchiveError(int code) { FatalError(ArchiveErrorText(code, String()).c_str()); }

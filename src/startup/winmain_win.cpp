@@ -4,6 +4,7 @@
 #include <ole2.h>
 
 #include "core/memory.h"
+#include "core/startup_paths.h"
 #include "core/string.h"
 #include "startup/command_line.h"
 #include "startup/process.h"
@@ -40,7 +41,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int) {
   InstallFatalErrorBox();
   InstallOutOfMemoryHandler();
   Process().ApplicationName = "Varnobe";
-  PrepareEnvironmentPaths();
+  FixStartupPaths();
   OleInitialize(nullptr);
   Process().ModuleInstance = instance;
   TakeCommandLineOptions(command_line ? command_line : "");
