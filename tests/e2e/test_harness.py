@@ -5,7 +5,7 @@ import time
 
 import pytest
 
-from harness import REG_DWORD, command_line
+from harness import REG_DWORD, command_line, windows_path
 
 
 def dialogs(win32_build, *args):
@@ -80,6 +80,13 @@ def test_unexpected_window_fails_within_its_timeout(wine, win32_build):
     assert run.only_box(caption="Unexpected").text == "Surprise"
 
 
+def test_crash_ends_the_program_without_a_box(wine, win32_build):
+    run = wine.robot(dialogs(win32_build, "/crash"), "exit", step_timeout=20)
+    assert run.ok, run.summary()
+    assert run.exit_code == 0xC0000005
+    assert run.windows == []
+
+
 def test_missing_window_fails_and_ends_the_program(wine, win32_build):
     run = wine.robot(dialogs(win32_build), 'window caption="No Such Window"', step_timeout=2)
     assert run.robot_code == 2
@@ -126,3 +133,12 @@ def test_windows_version_is_chosen_per_test(wine, wine_version, platform):
     run = wine.run("cmd", ["/c", "ver"])
     assert run.exit_code == 0
     assert platform in run.stdout
+
+
+def test_plain_run_gives_exit_code_folder_and_timeout(wine, tmp_path):
+    folder = tmp_path / "work dir"
+    folder.mkdir()
+    run = wine.run("cmd", ["/c", "cd & exit 7"], cwd=folder)
+    assert run.exit_code == 7
+    assert run.stdout.strip() == windows_path(folder)
+    assert wine.run("cmd", ["/c", "ping -n 60 127.0.0.1"], timeout=3).timed_out

@@ -5,6 +5,7 @@
 //   /paint        a window whose client area is painted RGB(32,128,192) until it is closed; exits 0
 //   /unexpected   a message box nobody expects; exits 4 when it is answered
 //   /args ...     a message box showing the raw command line; exits 5
+//   /crash        writes through a null pointer
 #include <windows.h>
 
 #include <cstring>
@@ -109,6 +110,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int) {
   if (strcmp(command_line, "/unexpected") == 0) {
     MessageBoxA(nullptr, "Surprise", "Unexpected", MB_OK);
     return 4;
+  }
+  if (strcmp(command_line, "/crash") == 0) {
+    *static_cast<volatile int*>(nullptr) = 1;
+    return 6;
   }
   if (strncmp(command_line, "/args", 5) == 0) {
     MessageBoxA(nullptr, GetCommandLineA(), kTitle, MB_OK);
