@@ -1,7 +1,6 @@
 #include "startup/block_codec.h"
 
 #include <cstring>
-#include <utility>
 
 #include "startup/little_endian.h"
 
@@ -63,7 +62,7 @@ bool ReadLongVarInt(BitReader& r, unsigned base, unsigned step, uint64_t& value)
   return true;
 }
 
-bool ReadVarInt(BitReader& r, unsigned base, unsigned step, uint64_t& value) {
+inline __attribute__((always_inline)) bool ReadVarInt(BitReader& r, unsigned base, unsigned step, uint64_t& value) {
   if (r.Left() < 2) return false;
   uint64_t bits = r.Peek();
   unsigned run = CountTrailingOnes(bits);
@@ -84,7 +83,7 @@ bool ReadVarInt(BitReader& r, unsigned base, unsigned step, uint64_t& value) {
 }
 
 // n bytes stored as 8-bit fields from the current bit position; the caller has checked that they exist.
-void CopyBits(BitReader& r, uint8_t* dst, uint64_t n) {
+inline __attribute__((always_inline)) void CopyBits(BitReader& r, uint8_t* dst, uint64_t n) {
   size_t byte = static_cast<size_t>(r.pos >> 3);
   unsigned shift = static_cast<unsigned>(r.pos & 7);
   const uint8_t* src = r.data + byte;
@@ -127,14 +126,8 @@ bool DecodeByteRun(BitReader& r, uint8_t* out, uint64_t& length, uint64_t limit)
   return true;
 }
 
-bool DecodeCopy(BitReader& r, uint8_t* out, uint64_t& length, uint64_t limit) {
-  uint64_t v;
-  if (!ReadVarInt(r, 2, 1, v)) return false;
-  uint64_t count = v + 4;
-  if (!ReadVarInt(r, 12, 2, v)) return false;
-  uint64_t distance = v + 4;
-  if (distance > length || count > distance || count > limit - length) return false;
-  uint8_t* dst = out + length;
+// Appends `count` bytes from `distance` back; the caller has checked the copy rule (count <= distance).
+inline __attribute__((always_inline)) void WriteCopy(uint8_t* dst, uint64_t distance, uint64_t count) {
   const uint8_t* src = dst - distance;
   size_t n = static_cast<size_t>(count);
   if (distance >= 16 && n <= 64) {
@@ -144,13 +137,78 @@ bool DecodeCopy(BitReader& r, uint8_t* out, uint64_t& length, uint64_t limit) {
   } else {
     std::memcpy(dst, src, n);
   }
+}
+
+bool DecodeCopy(BitReader& r, uint8_t* out, uint64_t& length, uint64_t limit) {
+  uint64_t v;
+  if (!ReadVarInt(r, 2, 1, v)) return false;
+  uint64_t count = v + 4;
+  if (!ReadVarInt(r, 12, 2, v)) return false;
+  uint64_t distance = v + 4;
+  if (distance > length || count > distance || count > limit - length) return false;
+  WriteCopy(out + length, distance, count);
   length += count;
   return true;
 }
 
+enum FastResult { kFastDone, kFastFail, kFastDeclined };
+
+// The common tokens, decoded from one 64-bit load while at least 16 bytes of the block lie ahead, so that
+// every header bit read here is a real bit of the block. Tokens with long prefixes are declined and go
+// the general way, which gives the same result more slowly.
+inline __attribute__((always_inline)) FastResult DecodeFastToken(BitReader& r, uint8_t* out, uint64_t& length,
+                                                                 uint64_t limit) {
+  uint64_t bits = LoadLE64(r.data + (r.pos >> 3)) >> (r.pos & 7);  // 57 real bits
+  if (!(bits & 1)) {
+    unsigned ones = CountTrailingOnes(bits >> 1);
+    if (ones > 7) return kFastDeclined;
+    unsigned width = 2 + 2 * ones;
+    uint64_t n = ((bits >> (2 + ones)) & LowMask(width)) + 1;
+    uint64_t used = 2 + ones + width;
+    if (n > limit - length || (r.total - r.pos - used) / 8 < n) return kFastFail;
+    r.pos += used;
+    CopyBits(r, out + length, n);
+    length += n;
+    return kFastDone;
+  }
+  uint64_t rest = bits >> 2;
+  if (bits & 2) {
+    unsigned ones = CountTrailingOnes(rest >> 8);
+    if (ones > 20) return kFastDeclined;
+    unsigned width = 1 + ones;
+    uint64_t n = ((rest >> (9 + ones)) & LowMask(width)) + 3;
+    if (n > limit - length) return kFastFail;
+    r.pos += 2 + 9 + ones + width;
+    std::memset(out + length, static_cast<uint8_t>(rest), static_cast<size_t>(n));
+    length += n;
+    return kFastDone;
+  }
+  unsigned ones = CountTrailingOnes(rest);
+  if (ones > 6) return kFastDeclined;
+  unsigned width = 2 + ones;
+  uint64_t count = ((rest >> (ones + 1)) & LowMask(width)) + 4;
+  unsigned used = ones + 1 + width;
+  rest >>= used;
+  unsigned far = CountTrailingOnes(rest);
+  if (far > 4) return kFastDeclined;
+  width = 12 + 2 * far;
+  uint64_t distance = ((rest >> (far + 1)) & LowMask(width)) + 4;
+  if (distance > length || count > distance || count > limit - length) return kFastFail;
+  r.pos += 2 + used + far + 1 + width;
+  WriteCopy(out + length, distance, count);
+  length += count;
+  return kFastDone;
+}
+
 bool DecodeTokens(BitReader& r, uint8_t* out, uint64_t limit) {
   uint64_t length = 0;
+  size_t fast_limit = r.size >= 16 ? r.size - 16 : 0;
   while (length < limit) {
+    if ((r.pos >> 3) < fast_limit) {
+      FastResult fast = DecodeFastToken(r, out, length, limit);
+      if (fast == kFastDone) continue;
+      if (fast == kFastFail) return false;
+    }
     // With no bit left the selector reads 0 and the literal count cannot be read.
     if (r.Left() < 1) return false;
     uint64_t selector = r.Peek();
@@ -169,18 +227,24 @@ bool DecodeTokens(BitReader& r, uint8_t* out, uint64_t limit) {
   return true;
 }
 
+// A failed decode leaves no partial result.
+bool Fail(MemoryStream* out) {
+  out->Clear();
+  return false;
+}
+
 }  // namespace
 
 bool DecodeBlock(const uint8_t* block, size_t count, MemoryStream* out) {
-  out->Clear();
-  if (!block || count < kBlockHeaderSize || LoadLE32(block) != kBlockMagic) return false;
+  out->SetSize(0);
+  if (!block || count < kBlockHeaderSize || LoadLE32(block) != kBlockMagic) return Fail(out);
   int32_t decoded = static_cast<int32_t>(LoadLE32(block + 4));
-  if (decoded < 0) return false;
-  MemoryStream result;
-  if (!result.Reserve(static_cast<size_t>(decoded) + kOutputSlack)) return false;
+  if (decoded < 0) return Fail(out);
+  // The one reservation of L; a stream that already has the room is reused as it is.
+  if (!out->Reserve(static_cast<size_t>(decoded) + kOutputSlack)) return Fail(out);
   BitReader r{block, count, count >= 8 ? count - 7 : 0, 64, static_cast<uint64_t>(count) * 8};
-  if (!DecodeTokens(r, result.MutableData(), static_cast<uint64_t>(decoded))) return false;
-  result.SetSize(static_cast<size_t>(decoded));
-  *out = std::move(result);
+  if (!DecodeTokens(r, out->MutableData(), static_cast<uint64_t>(decoded))) return Fail(out);
+  out->SetSize(static_cast<size_t>(decoded));
+  out->Seek(0);
   return true;
 }

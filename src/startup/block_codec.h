@@ -30,6 +30,7 @@
 constexpr uint32_t kBlockMagic = 0x9EC72BA1u;
 constexpr size_t kBlockHeaderSize = 8;
 
-// Decodes one block. On success `out` holds exactly the L decoded bytes with its read position at 0; on
-// failure (absent or malformed block, or no memory for L bytes) `out` is left empty.
+// Decodes one block into `out`, replacing what it held (its buffer is reused when it already has room for
+// L bytes). On success `out` holds exactly the L decoded bytes with its read position at 0; on failure
+// (absent or malformed block, or no memory for L bytes) `out` is left empty.
 bool DecodeBlock(const uint8_t* block, size_t count, MemoryStream* out);

@@ -100,19 +100,27 @@ TEST(BlockDecoder, TokenRules) {
     std::string text;
     EXPECT_TRUE(Decode(c.stream.Build(c.length), &text)) << c.name;
     EXPECT_EQ(text, c.out) << c.name;
+    // Far from the end of the block the decoder reads tokens by another path; stray bytes after the last
+    // token must not change the result.
+    Bytes padded = c.stream.Build(c.length);
+    padded.resize(padded.size() + 40, 0xA5);
+    EXPECT_TRUE(Decode(padded, &text)) << c.name << " (padded)";
+    EXPECT_EQ(text, c.out) << c.name << " (padded)";
   }
 }
 
 TEST(BlockDecoder, Failures) {
   const uint64_t all32 = 0xFFFFFFFFu;
+  // `at_end`: the failure comes from the end of the stream, so it does not hold with bytes appended.
   struct Case {
     const char* name;
     StreamBuilder stream;
     int32_t length;
+    bool at_end = false;
   } cases[] = {
-      {"no stream for L = 1", StreamBuilder(), 1},
-      {"stream ends before L", StreamBuilder().Literal("a"), 2},
-      {"literal count beyond the stream", StreamBuilder().Bit(false).VarInt(0, 3, 2).Field('a', 8), 4},
+      {"no stream for L = 1", StreamBuilder(), 1, true},
+      {"stream ends before L", StreamBuilder().Literal("a"), 2, true},
+      {"literal count beyond the stream", StreamBuilder().Bit(false).VarInt(0, 3, 2).Field('a', 8), 4, true},
       {"literal run beyond L", StreamBuilder().Literal("abcd"), 3},
       {"byte run beyond L", StreamBuilder().Bit(true).Bit(true).Field('z', 8).VarInt(0, 1, 1), 3},
       {"copy longer than its distance", StreamBuilder().Literal("abcd").Copy(5, 4), 9},
@@ -121,11 +129,11 @@ TEST(BlockDecoder, Failures) {
       // One bit left after a 14-bit byte run: the literal count cannot start.
       {"VarInt begun with one bit left", StreamBuilder().Bit(true).Bit(true).Field('z', 8).VarInt(1, 0, 2)
                                              .Bit(false).Bit(false),
-       4},
+       4, true},
       {"second selector bit missing", StreamBuilder().Bit(true).Bit(true).Field('z', 8).VarInt(1, 0, 2)
                                           .Bit(false).Bit(true),
-       4},
-      {"prefix runs to the end", StreamBuilder().Bit(true).Bit(true).Field('z', 8).VarInt(60, 0, 0), 3},
+       4, true},
+      {"prefix runs to the end", StreamBuilder().Bit(true).Bit(true).Field('z', 8).VarInt(60, 0, 0), 3, true},
       // Counts reach 2^32 + 3: computed in 32 bits they would wrap into short, valid-looking tokens.
       {"literal count 2^32", StreamBuilder().Bit(false).VarInt(15, all32, 32).Field('a', 8), 1},
       {"byte run count 2^32 + 2", StreamBuilder().Bit(true).Bit(true).Field('z', 8).VarInt(31, all32, 32), 2},
@@ -141,6 +149,10 @@ TEST(BlockDecoder, Failures) {
     Bytes block = c.stream.Build(c.length);
     EXPECT_FALSE(DecodeBlock(block.data(), block.size(), &out)) << c.name;
     EXPECT_EQ(out.Size(), 0u) << c.name;
+    if (c.at_end) continue;
+    block.resize(block.size() + 40, 0);
+    EXPECT_FALSE(DecodeBlock(block.data(), block.size(), &out)) << c.name << " (padded)";
+    EXPECT_EQ(out.Size(), 0u) << c.name << " (padded)";
   }
 }
 

@@ -11,6 +11,7 @@ namespace {
 constexpr size_t kChunk = size_t(1) << 16;  // positions parsed together
 constexpr uint32_t kRunSearchLimit = 16;    // deeper inside a byte run than this, no copy is searched
 constexpr uint32_t kRunChoices = 32;        // byte run lengths tried one by one; longer runs whole only
+constexpr uint32_t kCopyChoices = 24;       // copy lengths tried one by one; beyond, class ends only
 constexpr uint64_t kInfinite = ~0ull;
 
 enum : uint8_t { kLiteral, kByteRun, kCopy };
@@ -45,6 +46,22 @@ unsigned LiteralStepCost(uint64_t run) {
   if (run == 0) return LiteralHeaderCost(1) + 8;
   return LiteralHeaderCost(run + 1) - LiteralHeaderCost(run) + 8;
 }
+
+// The costs the parse looks up at every position, for lengths within one chunk.
+struct CostTables {
+  std::vector<uint8_t> copy_length;  // CopyLengthCost(n)
+  std::vector<uint8_t> class_end;    // 1 where n + 1 costs more than n
+  std::vector<uint8_t> literal_step; // LiteralStepCost(run), for runs below the table's size
+  uint8_t byte_run[kRunChoices + 1];
+
+  CostTables() : copy_length(kChunk + 2), class_end(kChunk + 2), literal_step(kChunk + 1) {
+    for (size_t n = 4; n < copy_length.size(); ++n) copy_length[n] = static_cast<uint8_t>(CopyLengthCost(n));
+    for (size_t n = 4; n + 1 < copy_length.size(); ++n) class_end[n] = copy_length[n + 1] != copy_length[n];
+    for (size_t r = 0; r < literal_step.size(); ++r) literal_step[r] = static_cast<uint8_t>(LiteralStepCost(r));
+    for (uint32_t n = 3; n <= kRunChoices; ++n) byte_run[n] = static_cast<uint8_t>(ByteRunCost(n));
+  }
+  unsigned LiteralStep(uint64_t run) const { return run < literal_step.size() ? literal_step[run] : LiteralStepCost(run); }
+};
 
 // ---- bit writer ----
 
@@ -173,6 +190,7 @@ struct Encoder {
   BlockEncoderOptions options;
   MatchFinder finder;
   BitWriter writer;
+  CostTables costs;
   size_t literal_start = 0;  // the pending literal run, written when another token follows
   size_t literal_count = 0;
 
@@ -223,11 +241,11 @@ struct Encoder {
     for (size_t i = 0; i < count; ++i) {
       uint64_t here = nodes[i].cost;
       uint32_t literals = nodes[i].kind == kLiteral ? nodes[i].run : 0;
-      Relax(i + 1, here + LiteralStepCost(literals), kLiteral, 1, 0, literals + 1);
+      Relax(i + 1, here + costs.LiteralStep(literals), kLiteral, 1, 0, literals + 1);
       uint32_t run = runs[i];
       if (run >= 3) {
         uint32_t tried = std::min(run, kRunChoices);
-        for (uint32_t n = 3; n <= tried; ++n) Relax(i + n, here + ByteRunCost(n), kByteRun, n, 0, 0);
+        for (uint32_t n = 3; n <= tried; ++n) Relax(i + n, here + costs.byte_run[n], kByteRun, n, 0, 0);
         if (run > tried) Relax(i + run, here + ByteRunCost(run), kByteRun, run, 0, 0);
       }
       uint32_t shorter = 3;
@@ -235,7 +253,10 @@ struct Encoder {
         const Match& match = matches[m];
         uint64_t base = here + CopyDistanceCost(match.distance);
         for (uint32_t n = shorter + 1; n <= match.length; ++n) {
-          Relax(i + n, base + CopyLengthCost(n), kCopy, n, match.distance, 0);
+          // Past the first lengths only the longest of each length class is tried: the positions in
+          // between are reached as well by the same copy found again one position later.
+          if (n > kCopyChoices && n != match.length && !costs.class_end[n]) continue;
+          Relax(i + n, base + costs.copy_length[n], kCopy, n, match.distance, 0);
         }
         shorter = match.length;
       }

@@ -12,7 +12,7 @@
 #include <vector>
 
 struct BlockEncoderOptions {
-  unsigned chain_depth = 96;    // hash chain candidates examined at each position
+  unsigned chain_depth = 16;    // hash chain candidates examined at each position
   unsigned window_log = 24;     // copies reach back at most 2^window_log bytes
   unsigned nice_length = 128;   // a copy this long is taken without searching the positions it covers
 };

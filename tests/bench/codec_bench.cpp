@@ -1,0 +1,216 @@
+// The block codec, Checksum32 and XorScramble side by side with zlib, LZ4 and memcpy on the same corpus
+// (tests/bench/make_corpus), followed by the goals as ratios of this one run.
+// Usage: codec_bench [CORPUS_DIR] [benchmark options]; CORPUS_DIR defaults to build/corpus.
+#include <benchmark/benchmark.h>
+#include <lz4.h>
+#include <lz4hc.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "block_encoder.h"
+#include "startup/block_codec.h"
+#include "startup/checksum32.h"
+#include "startup/xor_scramble.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Corpus {
+  std::string name;
+  Bytes data;
+  Bytes block;    // our encoder
+  Bytes deflate;  // zlib level 9
+  Bytes lz4;      // LZ4 HC level 12
+};
+
+std::vector<Corpus> g_corpora;
+std::map<std::string, double> g_speed;  // benchmark name -> bytes per second
+std::map<std::string, double> g_size;   // benchmark name -> compressed size
+
+bool ReadFile(const std::string& path, Bytes* out) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  uint8_t buf[1 << 16];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out->insert(out->end(), buf, buf + n);
+  std::fclose(f);
+  return !out->empty();
+}
+
+Bytes Deflate(const Bytes& in) {
+  uLongf size = compressBound(in.size());
+  Bytes out(size);
+  compress2(out.data(), &size, in.data(), in.size(), 9);
+  out.resize(size);
+  return out;
+}
+
+Bytes Lz4Hc(const Bytes& in) {
+  Bytes out(LZ4_compressBound(static_cast<int>(in.size())));
+  int n = LZ4_compress_HC(reinterpret_cast<const char*>(in.data()), reinterpret_cast<char*>(out.data()),
+                          static_cast<int>(in.size()), static_cast<int>(out.size()), 12);
+  out.resize(n > 0 ? n : 0);
+  return out;
+}
+
+void SetBytes(benchmark::State& state, size_t n) { state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(n)); }
+
+void BM_Decode(benchmark::State& state, const Corpus* c) {
+  MemoryStream out;  // reused, as the peers reuse their output buffers
+  for (auto _ : state) {
+    if (!DecodeBlock(c->block.data(), c->block.size(), &out)) state.SkipWithError("block does not decode");
+    benchmark::DoNotOptimize(out.Data());
+  }
+  SetBytes(state, c->data.size());
+}
+
+void BM_Inflate(benchmark::State& state, const Corpus* c) {
+  Bytes out(c->data.size());
+  for (auto _ : state) {
+    uLongf size = out.size();
+    if (uncompress(out.data(), &size, c->deflate.data(), c->deflate.size()) != Z_OK) state.SkipWithError("inflate");
+    benchmark::DoNotOptimize(out.data());
+  }
+  SetBytes(state, c->data.size());
+}
+
+void BM_Lz4Decompress(benchmark::State& state, const Corpus* c) {
+  Bytes out(c->data.size());
+  for (auto _ : state) {
+    int n = LZ4_decompress_safe(reinterpret_cast<const char*>(c->lz4.data()), reinterpret_cast<char*>(out.data()),
+                                static_cast<int>(c->lz4.size()), static_cast<int>(out.size()));
+    if (n != static_cast<int>(out.size())) state.SkipWithError("lz4");
+    benchmark::DoNotOptimize(out.data());
+  }
+  SetBytes(state, c->data.size());
+}
+
+void BM_Memcpy(benchmark::State& state, const Corpus* c) {
+  Bytes out(c->data.size());
+  for (auto _ : state) {
+    std::memcpy(out.data(), c->data.data(), out.size());
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  SetBytes(state, c->data.size());
+}
+
+void BM_Checksum32(benchmark::State& state, const Corpus* c) {
+  for (auto _ : state) benchmark::DoNotOptimize(Checksum32(c->data.data(), c->data.size()));
+  SetBytes(state, c->data.size());
+}
+
+void BM_XorScramble(benchmark::State& state, const Corpus* c) {
+  Bytes copy = c->data;
+  for (auto _ : state) {
+    XorScramble(copy.data(), copy.size(), 0x5A17C3E1u);
+    benchmark::ClobberMemory();
+  }
+  SetBytes(state, c->data.size());
+}
+
+void BM_Encode(benchmark::State& state, const Corpus* c) {
+  Bytes block;
+  for (auto _ : state) EncodeBlock(c->data.data(), c->data.size(), &block);
+  state.counters["compressed"] = double(block.size());
+  SetBytes(state, c->data.size());
+}
+
+void BM_Deflate9(benchmark::State& state, const Corpus* c) {
+  Bytes out;
+  for (auto _ : state) out = Deflate(c->data);
+  state.counters["compressed"] = double(out.size());
+  SetBytes(state, c->data.size());
+}
+
+void BM_Lz4Hc12(benchmark::State& state, const Corpus* c) {
+  Bytes out;
+  for (auto _ : state) out = Lz4Hc(c->data);
+  state.counters["compressed"] = double(out.size());
+  SetBytes(state, c->data.size());
+}
+
+// Keeps every run's speed and compressed size for the goals table.
+class GoalReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      if (r.error_occurred) continue;
+      std::string name = r.benchmark_name();
+      auto speed = r.counters.find("bytes_per_second");
+      if (speed != r.counters.end()) g_speed[name] = speed->second;
+      auto size = r.counters.find("compressed");
+      if (size != r.counters.end()) g_size[name] = size->second;
+    }
+  }
+};
+
+void Goal(const char* what, double value, double bound, bool at_least) {
+  bool met = at_least ? value >= bound : value <= bound;
+  std::printf("  %-44s %8.3f  %s %.3f  %s\n", what, value, at_least ? ">=" : "<=", bound, met ? "met" : "MISSED");
+}
+
+void PrintGoals() {
+  for (const Corpus& c : g_corpora) {
+    auto speed = [&](const char* bench) { return g_speed[std::string(bench) + "/" + c.name]; };
+    auto size = [&](const char* bench) { return g_size[std::string(bench) + "/" + c.name]; };
+    std::printf("\nGoals on %s (%zu bytes):\n", c.name.c_str(), c.data.size());
+    if (speed("Decode") > 0 && speed("Inflate") > 0) Goal("decode / zlib inflate", speed("Decode") / speed("Inflate"), 2.0, true);
+    if (speed("Decode") > 0 && speed("Lz4Decompress") > 0)
+      Goal("decode / LZ4 decompress", speed("Decode") / speed("Lz4Decompress"), 0.5, true);
+    if (speed("Checksum32") > 0 && speed("Memcpy") > 0) Goal("Checksum32 / memcpy", speed("Checksum32") / speed("Memcpy"), 0.8, true);
+    if (speed("XorScramble") > 0 && speed("Memcpy") > 0)
+      std::printf("  %-44s %8.3f  (no goal)\n", "XorScramble / memcpy", speed("XorScramble") / speed("Memcpy"));
+    if (size("Encode") > 0 && size("Lz4Hc12") > 0) Goal("encoded size / lz4 -12 size", size("Encode") / size("Lz4Hc12"), 1.0, false);
+    if (size("Encode") > 0 && size("Deflate9") > 0) Goal("encoded size / gzip -9 size", size("Encode") / size("Deflate9"), 1.12, false);
+    std::printf("  sizes: ours %.0f, gzip -9 %.0f, lz4 -12 %.0f\n", size("Encode"), size("Deflate9"), size("Lz4Hc12"));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string dir = "build/corpus";
+  if (argc > 1 && argv[1][0] != '-') {
+    dir = argv[1];
+    for (int i = 1; i + 1 < argc; ++i) argv[i] = argv[i + 1];
+    --argc;
+  }
+  for (const char* name : {"dll", "text"}) {
+    Corpus c;
+    c.name = name;
+    if (!ReadFile(dir + "/" + name + ".bin", &c.data)) {
+      std::fprintf(stderr, "codec_bench: %s/%s.bin missing; make it with tests/bench/make_corpus\n", dir.c_str(), name);
+      return 1;
+    }
+    EncodeBlock(c.data.data(), c.data.size(), &c.block);
+    c.deflate = Deflate(c.data);
+    c.lz4 = Lz4Hc(c.data);
+    g_corpora.push_back(std::move(c));
+  }
+  for (const Corpus& c : g_corpora) {
+    const Corpus* p = &c;
+    benchmark::RegisterBenchmark(("Decode/" + c.name).c_str(), BM_Decode, p)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("Inflate/" + c.name).c_str(), BM_Inflate, p)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("Lz4Decompress/" + c.name).c_str(), BM_Lz4Decompress, p)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("Memcpy/" + c.name).c_str(), BM_Memcpy, p)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("Checksum32/" + c.name).c_str(), BM_Checksum32, p)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("XorScramble/" + c.name).c_str(), BM_XorScramble, p)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("Encode/" + c.name).c_str(), BM_Encode, p)->Unit(benchmark::kSecond)->Iterations(1);
+    benchmark::RegisterBenchmark(("Deflate9/" + c.name).c_str(), BM_Deflate9, p)->Unit(benchmark::kSecond)->Iterations(1);
+    benchmark::RegisterBenchmark(("Lz4Hc12/" + c.name).c_str(), BM_Lz4Hc12, p)->Unit(benchmark::kSecond)->Iterations(1);
+  }
+  benchmark::Initialize(&argc, argv);
+  GoalReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  PrintGoals();
+  benchmark::Shutdown();
+  return 0;
+}
