@@ -12,7 +12,8 @@
 // The settings of this process; empty until LoadInstallScript has run.
 InstallScript& Settings();
 
-// Reads the decoded settings block with its side effects in order: AutomaticMode from bit 8 and the
+// Reads the decoded settings block with its side effects in order: ProductFlags into the process state
+// (where the run changes bit 14), AutomaticMode from bit 8 and the
 // installer window (unless bit 29) after field 3, then the checksum test; after a successful read the
 // defaults, DisplayName and UninstallKeyName of the process, DefaultInstallDir with "<os>" and its folder
 // variables and made absolute under Program Files (unless "<master>"), SharedDir (bit 2, created), the

@@ -16,6 +16,7 @@ namespace {
 // After field 3: the switches the window needs, then the window itself, so that a fault found from here on
 // is shown over it.
 void AfterField3(const InstallScript& s) {
+  Process().ProductFlags = s.product_flags;
   if (FlagSet(s.product_flags, kFlagAutomatic)) Process().AutomaticMode = true;
   Process().ProductFlags = s.product_flags;
   Appearance.whole_screen = FlagSet(s.product_flags, kFlagWholeScreenWindow);

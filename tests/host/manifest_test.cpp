@@ -308,7 +308,6 @@ publisher = "Pub\\Sub"
 install_dir = "<os>\\Hello"
 uninstaller_time = 2024-05-01T12:30:45
 master_product = "Base"
-password = "pw"
 excluded_systems = ["win95", "vista"]
 shortcut_mode = 7
 [flags]
@@ -351,6 +350,11 @@ names = ["Deutsch", "English"]
   const std::string printed = PrintSettings(m.script) + PrintMessages(m.script.texts);
   Manifest back = Load(printed);
   EXPECT_EQ(EncodeInstallScript(back.script), original) << printed;
+
+  m.script.password = "pw";
+  const std::string with_password = PrintSettings(m.script);
+  EXPECT_EQ(with_password.find("pw\""), std::string::npos);
+  EXPECT_NE(with_password.find("# password: set (not shown)"), std::string::npos);
 }
 
 TEST_F(ManifestTest, TextsAreConvertedToTheCodePage) {

@@ -68,9 +68,10 @@ void PrintProduct(Toml& t, const InstallScript& s) {
       {"uninstaller_name", &s.uninstaller_file_name},
       {"master_product", &s.master_product_name},
       {"minimum_previous_version", &s.minimum_previous_version},
-      {"password", &s.password},
   };
   for (const auto& [key, value] : texts) t.TextIfAny(key, *value);
+  // The password is never shown: whoever reads an installer must not learn it from this tool.
+  if (!s.password.IsEmpty()) t.Comment("password: set (not shown)");
   t.Time("uninstaller_time", s.uninstaller_file_times.part);
   t.Text("taskbar_text", s.taskbar_text);
   t.Number("minimum_step_time", s.minimum_step_time);

@@ -1,7 +1,8 @@
 // tools/tolp/settings_printer.h
 // Prints an InstallScript in manifest terms: TOML that `tolp build` reads back to the same settings. What a
 // manifest names by file (the background bitmap, the desktop folder icon, the uninstaller patch) is shown
-// as a comment with its size, since the file itself is not in the installer.
+// as a comment with its size, since the file itself is not in the installer; a password is only said to be
+// set, never shown.
 #pragma once
 
 #include <string>
