@@ -358,8 +358,12 @@ names = ["Deutsch", "English"]
 }
 
 TEST_F(ManifestTest, TextsAreConvertedToTheCodePage) {
-  Manifest m = Load("[product]\nname = \"Caf\u00e9\"\n");
+  // File names of this machine stay UTF-8; the name the installer writes is converted.
+  Write("files/caf\u00e9.txt", "x");
+  Manifest m = Load("[product]\nname = \"Caf\u00e9\"\n[[file]]\nsource = \"files/caf\u00e9.txt\"\n");
   EXPECT_STREQ(m.script.display_name.c_str(), "Caf\xE9");
+  ASSERT_EQ(m.files.size(), 1u);
+  EXPECT_EQ(m.files[0].name, "caf\xE9.txt");
 
   std::string text;
   EXPECT_EQ(ErrorLine("[product]\nname = \"\u0416\"\n", &text), 2u);  // Cyrillic is not in 1252

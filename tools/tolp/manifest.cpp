@@ -145,7 +145,7 @@ void ReadWindow(ManifestTable& w, const std::string& base, InstallScript& s) {
   s.title_font = ToString(w.Text("title_font", "Times New Roman Bold Italic"));
   s.top_color = Color(w, "top_color", 0x00800000);
   s.bottom_color = Color(w, "bottom_color", 0x00000000);
-  if (const auto bitmap = w.Text("bitmap")) s.background_bitmap = BitmapBlock(w, ManifestPath(base, *bitmap));
+  if (const auto bitmap = w.Path("bitmap")) s.background_bitmap = BitmapBlock(w, ManifestPath(base, *bitmap));
   const uint32_t size = s.background_bitmap.IsEmpty() ? 0 : 100;
   s.bitmap_size = static_cast<uint32_t>(w.Integer("bitmap_size", 0, kMaxBitmapSize).value_or(size));
   s.stretch_mode = static_cast<uint32_t>(NameOrNumber(w, "stretch_mode", kStretchModes, 2, 0, 0xFFFFFFFF));
@@ -167,7 +167,7 @@ void ReadPages(ManifestTable& p, const std::string& base, InstallScript& s) {
     Array<String>& out;
   } lists[] = {{"license_files", "license_texts", s.license_texts}, {"readme_files", "readme_texts", s.readme_texts}};
   for (auto& list : lists) {
-    for (const std::string& file : p.TextList(list.files)) list.out.Append(PageText(p, list.files, ManifestPath(base, file)));
+    for (const std::string& file : p.PathList(list.files)) list.out.Append(PageText(p, list.files, ManifestPath(base, file)));
     for (const std::string& text : p.TextList(list.texts)) {
       String t = ToString(text);
       t.NormalizeLineBreaks();
@@ -181,7 +181,7 @@ void ReadPages(ManifestTable& p, const std::string& base, InstallScript& s) {
 
 void ReadDesktopFolder(ManifestTable& d, const std::string& base, InstallScript& s) {
   s.desktop_folder_name = ToString(d.Text("name", ""));
-  if (const auto icon = d.Text("icon")) s.desktop_folder_icon = ToString(ReadWholeFile(ManifestPath(base, *icon)));
+  if (const auto icon = d.Path("icon")) s.desktop_folder_icon = ToString(ReadWholeFile(ManifestPath(base, *icon)));
   d.RejectUnknownKeys();
 }
 
@@ -218,7 +218,7 @@ void ReadArchive(ManifestTable* a, const std::string& base, const std::string& o
     if (!FlagSet(s.product_flags, kFlagRegisterUninstall))
       throw ManifestError(patch->Where(), "archive.uninstaller_patch needs flags.register_uninstall = true");
     s.uninstaller_patch_offset = static_cast<int32_t>(patch->Integer("offset", 1, 0x7FFFFFFF).value_or(0));
-    const auto file = patch->Text("file");
+    const auto file = patch->Path("file");
     if (!s.uninstaller_patch_offset || !file)
       throw ManifestError(patch->Where(), "archive.uninstaller_patch needs an offset and a file");
     s.uninstaller_patch = ToString(ReadWholeFile(ManifestPath(base, *file)));
@@ -313,7 +313,7 @@ Manifest LoadManifest(const std::string& path, const std::string& output_path) {
   auto archive = root.Table("archive");
   ReadArchive(archive ? &*archive : nullptr, base, output_path, m);
   if (auto build = root.Table("build")) {
-    if (const auto stub = build->Text("stub")) m.stub_path = ManifestPath(base, *stub);
+    if (const auto stub = build->Path("stub")) m.stub_path = ManifestPath(base, *stub);
     build->RejectUnknownKeys();
   }
   ReadRecordLists(root, m);

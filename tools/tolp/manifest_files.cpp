@@ -62,14 +62,14 @@ void ReadText1(ManifestTable& t, ArchiveFile& f) {
 
 ArchiveFile ReadFile(ManifestTable& t, const std::string& base) {
   ArchiveFile f;
-  const auto source = t.Text("source");
+  const auto source = t.Path("source");
   if (!source || source->empty()) throw ManifestError(t.Where(), "file: every entry needs a source");
   const std::string path = ManifestPath(base, *source);
   if (!fs::is_regular_file(path)) t.Fail("source", "no such file: " + path);
   const std::string bytes = ReadWholeFile(path);
   if (bytes.size() > kMaxFileSize) t.Fail("source", path + " is larger than 1 GB");
   f.contents.assign(bytes.begin(), bytes.end());
-  f.name = t.Text("name", fs::path(*source).filename().string());
+  f.name = t.Text("name").value_or(t.InCodePage(fs::path(*source).filename().string(), t.Raw().get("source")->source()));
   if (f.name.empty()) t.Fail("name", "must not be empty");
   f.kind = ReadKind(t);
   if (t.Flag("desktop_shortcut", false)) f.options |= kOptionDesktopShortcut;

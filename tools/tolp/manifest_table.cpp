@@ -11,14 +11,22 @@ void ManifestTable::Fail(const char* key, const std::string& what) const {
   throw ManifestError(node ? node->source() : table_.source(), name_ + "." + key + ": " + what);
 }
 
-std::optional<std::string> ManifestTable::Text(const char* key) {
+std::optional<std::string> ManifestTable::RawText(const char* key) {
   const toml::node* node = Node(key);
   if (!node) return std::nullopt;
   if (!node->is_string()) Fail(key, "must be a text in double quotes");
-  const std::string value = InCodePage(**node->as_string(), node->source());
+  const std::string value = **node->as_string();
   if (value.find('\0') != std::string::npos) Fail(key, "must not contain a NUL character");
   return value;
 }
+
+std::optional<std::string> ManifestTable::Text(const char* key) {
+  const auto value = RawText(key);
+  if (!value) return value;
+  return InCodePage(*value, table_.get(key)->source());
+}
+
+std::optional<std::string> ManifestTable::Path(const char* key) { return RawText(key); }
 
 std::optional<bool> ManifestTable::Flag(const char* key) {
   const toml::node* node = Node(key);
@@ -37,19 +45,27 @@ std::optional<int64_t> ManifestTable::Integer(const char* key, int64_t min, int6
   return value;
 }
 
-std::vector<std::string> ManifestTable::TextList(const char* key) {
+std::vector<std::string> ManifestTable::RawTextList(const char* key) {
   std::vector<std::string> out;
   const toml::node* node = Node(key);
   if (!node) return out;
-  if (node->is_string()) return {InCodePage(**node->as_string(), node->source())};
+  if (node->is_string()) return {**node->as_string()};
   const toml::array* list = node->as_array();
   if (!list) Fail(key, "must be a list of texts, such as [\"a\", \"b\"]");
   for (const toml::node& item : *list) {
     if (!item.is_string()) throw ManifestError(item.source(), name_ + "." + key + ": every entry must be a text");
-    out.push_back(InCodePage(**item.as_string(), item.source()));
+    out.push_back(**item.as_string());
   }
   return out;
 }
+
+std::vector<std::string> ManifestTable::TextList(const char* key) {
+  std::vector<std::string> out = RawTextList(key);
+  for (std::string& text : out) text = InCodePage(text, table_.get(key)->source());
+  return out;
+}
+
+std::vector<std::string> ManifestTable::PathList(const char* key) { return RawTextList(key); }
 
 std::optional<ManifestTable> ManifestTable::Table(const char* key) {
   const toml::node* node = Node(key);

@@ -42,6 +42,9 @@ class ManifestTable {
   bool Flag(const char* key, bool fallback) { return Flag(key).value_or(fallback); }
   std::optional<int64_t> Integer(const char* key, int64_t min, int64_t max);
   std::vector<std::string> TextList(const char* key);
+  // File names of the author's machine stay UTF-8: they name files here, not texts of the installer.
+  std::optional<std::string> Path(const char* key);
+  std::vector<std::string> PathList(const char* key);
   // A sub-table, or nullopt when absent.
   std::optional<ManifestTable> Table(const char* key);
   // An array of tables ([[key]] entries); empty when absent.
@@ -62,4 +65,7 @@ class ManifestTable {
   std::string name_;
   int code_page_;
   std::set<std::string> used_;
+
+  std::optional<std::string> RawText(const char* key);
+  std::vector<std::string> RawTextList(const char* key);
 };
