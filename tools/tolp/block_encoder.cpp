@@ -63,6 +63,11 @@ struct CostTables {
   unsigned LiteralStep(uint64_t run) const { return run < literal_step.size() ? literal_step[run] : LiteralStepCost(run); }
 };
 
+const CostTables& SharedCostTables() {
+  static const CostTables tables;
+  return tables;
+}
+
 // ---- bit writer ----
 
 struct BitWriter {
@@ -190,7 +195,7 @@ struct Encoder {
   BlockEncoderOptions options;
   MatchFinder finder;
   BitWriter writer;
-  CostTables costs;
+  const CostTables& costs = SharedCostTables();
   size_t literal_start = 0;  // the pending literal run, written when another token follows
   size_t literal_count = 0;
 
