@@ -54,6 +54,8 @@ int LoadInstallScript(MemoryStream& block, uint32_t settings_key, int64_t execut
   options.executable_size = executable_size;
   options.after_field3 = AfterField3;
   const int error = ReadInstallScript(block, options, s);
+  // Once the texts are read (a fault of the end marker comes after them), message 13 can tell the fault.
+  if (!s.texts.entries.IsEmpty()) ProcessTextTable() = std::move(s.texts);
   if (error) return error;
 
   // The machine is changed (the shared folder) only once the whole script has been accepted.
@@ -65,6 +67,5 @@ int LoadInstallScript(MemoryStream& block, uint32_t settings_key, int64_t execut
     CurrentInstallFolders().shared_dir = MakeSharedDir(s.shared_path, s.publisher, s.display_name);
   TakeAppearance(s);
   RepaintInstallerWindow();
-  ProcessTextTable() = std::move(s.texts);
   return 0;
 }
