@@ -374,5 +374,9 @@ TEST_F(ManifestTest, TextsAreConvertedToTheCodePage) {
   EXPECT_STREQ(m.script.display_name.c_str(), "\xC6");
   EXPECT_STREQ(m.script.texts.language_names[0].c_str(), "\xD0\xF3\xF1");
   EXPECT_STREQ(m.script.texts.entries[49][0].c_str(), "\xCE\xF2\xEC\xE5\xED\xE0");
+  // Printed in its code page, the manifest reads back to the same script.
+  const std::vector<uint8_t> original = EncodeInstallScript(m.script);
+  Manifest back = Load(PrintSettings(m.script, 1251) + PrintMessages(m.script.texts, 1251));
+  EXPECT_EQ(EncodeInstallScript(back.script), original);
   EXPECT_EQ(ErrorLine("[languages]\ncode_page = 99999\n[product]\nname = \"A\"\n"), 2u);
 }

@@ -87,23 +87,23 @@ std::string Hex(uint32_t v) {
   return text;
 }
 
-void PrintEntry(const FileEntry& e) {
+void PrintEntry(const FileEntry& e, int code_page) {
   const char* kind = NameOf(kFileKinds, e.kind);
   const bool ok = Checksum32(e.contents, e.size) == e.checksum;
   std::printf("#   %-10u 0x%08X %-3s %-19s %-12s %s\n", e.size, e.checksum, ok ? "ok" : "BAD", TimeText(e.file_time).c_str(),
-              kind ? kind : std::to_string(e.kind).c_str(), TomlText(e.name).c_str());
+              kind ? kind : std::to_string(e.kind).c_str(), TomlText(e.name, code_page).c_str());
   std::string details;
   if (e.options) details += " options=" + Hex(e.options);
   if (e.attributes != 0xFFFFFFFF) details += " attributes=" + Hex(e.attributes);
   const std::pair<const char*, const String*> texts[] = {
       {"text1", &e.text1}, {"text2", &e.text2}, {"text3", &e.text3}, {"text4", &e.text4}, {"text5", &e.text5}};
   for (const auto& [key, value] : texts)
-    if (!value->IsEmpty()) details += std::string(" ") + key + "=" + TomlText(*value);
+    if (!value->IsEmpty()) details += std::string(" ") + key + "=" + TomlText(*value, code_page);
   if (!details.empty()) std::printf("#   %s\n", details.c_str() + 1);
 }
 
 int PrintFiles(const std::string& path, const Bytes& file, const ArchiveSectionInfo& section, const ArchiveHeader& h,
-               const InstallScript& s) {
+               const InstallScript& s, int code_page) {
   Bytes payload;
   std::string error;
   if (!AssemblePayload(path, file, section, h, s, payload, error)) return Refuse(path, error);
@@ -123,14 +123,14 @@ int PrintFiles(const std::string& path, const Bytes& file, const ArchiveSectionI
     FileEntry entry;
     const int code = ReadFileEntry(cursor, h, entry);
     if (code) return Refuse(path, "archive error " + std::to_string(code) + " in file entry " + std::to_string(i));
-    PrintEntry(entry);
+    PrintEntry(entry, code_page);
   }
   return 0;
 }
 
 }  // namespace
 
-int RunInspect(const std::string& path) {
+int RunInspect(const std::string& path, int code_page) {
   Bytes file;
   if (!ReadFile(path, file)) return Refuse(path, "cannot read the file");
   ArchiveSectionInfo section;
@@ -156,7 +156,7 @@ int RunInspect(const std::string& path) {
   InstallScript script;
   code = ReadInstallScript(block, options, script);
   if (code) return Refuse(path, "archive error " + std::to_string(code) + " in the install script");
-  std::printf("# Install script: %zu bytes decoded\n\n%s\n%s", block.Size(), PrintSettings(script).c_str(),
-              PrintMessages(script.texts).c_str());
-  return PrintFiles(path, file, section, header, script);
+  std::printf("# Install script: %zu bytes decoded\n\n%s\n%s", block.Size(), PrintSettings(script, code_page).c_str(),
+              PrintMessages(script.texts, code_page).c_str());
+  return PrintFiles(path, file, section, header, script, code_page);
 }

@@ -5,5 +5,8 @@
 
 #include <string>
 
-// Returns the process exit code; a damaged archive prints the runtime's error code.
-int RunInspect(const std::string& installer_path);
+#include "text_encoding.h"
+
+// Returns the process exit code; a damaged archive prints the runtime's error code. Texts are shown as
+// the given Windows code page reads them (the one the manifest was built with).
+int RunInspect(const std::string& installer_path, int code_page = kDefaultCodePage);

@@ -24,11 +24,17 @@ int main(int argc, char** argv) {
                         "beside tolp or in ../win32)");
 
   std::string installer;
+  int code_page = kDefaultCodePage;
   CLI::App* inspect_cmd = app.add_subcommand("inspect", "Show the header, settings, messages and files of an installer");
   inspect_cmd->add_option("installer", installer, "The installer to read")->required()->check(CLI::ExistingFile);
+  inspect_cmd->add_option("--code-page", code_page, "The Windows code page of the installer's texts (default 1252)");
 
   CLI11_PARSE(app, argc, argv);
   build.tool_path = std::filesystem::absolute(argv[0]).string();
   if (*build_cmd) return RunBuild(build);
-  return RunInspect(installer);
+  if (!IsKnownCodePage(code_page)) {
+    std::fprintf(stderr, "tolp: code page %d is not known to this system\n", code_page);
+    return 1;
+  }
+  return RunInspect(installer, code_page);
 }

@@ -10,11 +10,14 @@
 namespace {
 
 struct Toml {
+  int code_page;
   std::string out;
+
+  std::string Quoted(const String& value) const { return TomlText(value, code_page); }
 
   void Section(const char* name) { out += std::string(out.empty() ? "" : "\n") + "[" + name + "]\n"; }
   void Entry(const char* list) { out += std::string("\n[[") + list + "]]\n"; }
-  void Text(const char* key, const String& value) { out += std::string(key) + " = " + TomlText(value) + "\n"; }
+  void Text(const char* key, const String& value) { out += std::string(key) + " = " + Quoted(value) + "\n"; }
   void TextIfAny(const char* key, const String& value) {
     if (!value.IsEmpty()) Text(key, value);
   }
@@ -47,7 +50,7 @@ struct Toml {
   void TextList(const char* key, const Array<String>& list) {
     if (list.IsEmpty()) return;
     out += std::string(key) + " = [";
-    for (int i = 0; i < list.Count(); ++i) out += std::string(i ? ", " : "") + TomlText(list[i]);
+    for (int i = 0; i < list.Count(); ++i) out += std::string(i ? ", " : "") + Quoted(list[i]);
     out += "]\n";
   }
   void Comment(const std::string& text) { out += "# " + text + "\n"; }
@@ -179,8 +182,8 @@ void PrintRecords(Toml& t, const InstallScript& s) {
 
 }  // namespace
 
-std::string TomlText(const char* bytes, int length) {
-  const std::string utf8 = CodePageToUtf8(std::string(bytes, static_cast<size_t>(length)), kDefaultCodePage);
+std::string TomlText(const char* bytes, int length, int code_page) {
+  const std::string utf8 = CodePageToUtf8(std::string(bytes, static_cast<size_t>(length)), code_page);
   std::string out = "\"";
   for (const char ch : utf8) {
     const unsigned char c = static_cast<unsigned char>(ch);
@@ -203,8 +206,8 @@ std::string TomlText(const char* bytes, int length) {
   return out + "\"";
 }
 
-std::string PrintSettings(const InstallScript& script) {
-  Toml t;
+std::string PrintSettings(const InstallScript& script, int code_page) {
+  Toml t{code_page, ""};
   PrintProduct(t, script);
   PrintFlags(t, script.product_flags);
   PrintWindow(t, script);
@@ -214,15 +217,16 @@ std::string PrintSettings(const InstallScript& script) {
   return t.out;
 }
 
-std::string PrintMessages(const TextTable& texts) {
-  Toml t;
+std::string PrintMessages(const TextTable& texts, int code_page) {
+  Toml t{code_page, ""};
   t.Section("languages");
+  if (code_page != kDefaultCodePage) t.Number("code_page", code_page);
   t.TextList("names", texts.language_names);
   for (int lang = 0; lang < texts.language_names.Count(); ++lang) {
-    t.out += "\n[messages." + TomlText(texts.language_names[lang]) + "]\n";
+    t.out += "\n[messages." + t.Quoted(texts.language_names[lang]) + "]\n";
     for (int n = 0; n < texts.entries.Count(); ++n)
       if (lang < texts.entries[n].Count())
-        t.out += std::to_string(n) + " = " + TomlText(texts.entries[n][lang]) + "\n";
+        t.out += std::to_string(n) + " = " + t.Quoted(texts.entries[n][lang]) + "\n";
   }
   return t.out;
 }

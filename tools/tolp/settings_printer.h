@@ -8,13 +8,14 @@
 #include <string>
 
 #include "startup/install_script.h"
+#include "text_encoding.h"
 
-// A TOML basic string, quotes included: the bytes read in the default code page (1252) and written as UTF-8,
-// control characters escaped.
-std::string TomlText(const char* bytes, int length);
-inline std::string TomlText(const String& s) { return TomlText(s.c_str(), s.Length()); }
+// A TOML basic string, quotes included: the bytes read in the installer's Windows code page and written as
+// UTF-8, control characters escaped.
+std::string TomlText(const char* bytes, int length, int code_page);
+inline std::string TomlText(const String& s, int code_page) { return TomlText(s.c_str(), s.Length(), code_page); }
 
 // [product], [flags], [window], [pages], [desktop_folder], [batch], [archive] and the record lists.
-std::string PrintSettings(const InstallScript& script);
-// [languages] and one [messages.NAME] table per language with every message.
-std::string PrintMessages(const TextTable& texts);
+std::string PrintSettings(const InstallScript& script, int code_page = kDefaultCodePage);
+// [languages] (with code_page unless it is the default) and one [messages.NAME] table per language.
+std::string PrintMessages(const TextTable& texts, int code_page = kDefaultCodePage);
