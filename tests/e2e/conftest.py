@@ -23,7 +23,8 @@ Build outputs come from $BUILD_ROOT (default <repo>/build): build_root() / "win3
 pytest --keep-prefix keeps each test's prefix (in its tmp_path) for a look afterwards.
 """
 
-import shutil
+import os
+import subprocess
 
 import pytest
 
@@ -52,8 +53,12 @@ def wine_version():
 def wine(request, tmp_path, wine_display, wine_version):
     prefix = WinePrefix(tmp_path / "prefix", tmp_path / "runs", version=wine_version, display=wine_display)
     yield prefix
-    if not request.config.getoption("--keep-prefix"):
-        shutil.rmtree(prefix.path, ignore_errors=True)
+    if not request.config.getoption("--keep-prefix") and prefix.path.exists():
+        # A prefix is large; it goes away in the background while the next test runs.
+        trash = prefix.path.with_name("prefix.removed")
+        os.rename(prefix.path, trash)
+        subprocess.Popen(["rm", "-rf", str(trash)], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.DEVNULL, start_new_session=True)
 
 
 @pytest.fixture(scope="session")

@@ -15,7 +15,7 @@ def dialogs(win32_build, *args):
 @pytest.mark.parametrize("answer, exit_code, saved", [("yes", 0, True), ("no", 3, False)])
 def test_robot_reads_types_and_answers(wine, win32_build, answer, exit_code, saved):
     run = wine.robot(dialogs(win32_build), f'''
-        window caption="Varnobe Robot Test"
+        window caption="Varnobe Robot Test" ctl100="Your name:" has=103
         type 101 "Jane Doe"
         select 102 "Beta"
         click 103
@@ -87,11 +87,15 @@ def test_crash_ends_the_program_without_a_box(wine, win32_build):
     assert run.windows == []
 
 
-def test_missing_window_fails_and_ends_the_program(wine, win32_build):
-    run = wine.robot(dialogs(win32_build), 'window caption="No Such Window"', step_timeout=2)
+@pytest.mark.parametrize("program, still_running, ended", [
+    (None, True, ""),
+    ("cmd /c exit 3", False, " (the program had ended with exit code 3)"),
+])
+def test_missing_window_fails_and_ends_the_program(wine, win32_build, program, still_running, ended):
+    run = wine.robot(program or dialogs(win32_build), 'window caption="No Such Window"', step_timeout=3)
     assert run.robot_code == 2
-    assert run.failure["step"] == 'window caption="No Such Window"'
-    assert run.killed
+    assert run.failure["reason"] == "no window matching 'window caption=\"No Such Window\"' within 3 s" + ended
+    assert run.killed == still_running
 
 
 @pytest.mark.parametrize("script, reason", [

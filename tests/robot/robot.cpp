@@ -29,7 +29,7 @@ int Failed(Robot& robot, const Step& step) {
   WriteRecord(robot, "fail", "\"line\":" + std::to_string(step.line) + ",\"step\":" + JsonString(step.source) +
                                  ",\"reason\":" + JsonString(robot.failure) +
                                  ",\"open\":" + OpenWindowsList(robot));
-  if (robot.running) {
+  if (robot.running && WaitForSingleObject(robot.program.hProcess, 0) != WAIT_OBJECT_0) {
     TerminateProcess(robot.program.hProcess, 255);
     WaitForSingleObject(robot.program.hProcess, 5000);
     WriteRecord(robot, "killed", "\"pid\":" + std::to_string(robot.program.dwProcessId));

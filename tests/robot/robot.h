@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-// One condition a window must meet: caption, class, text (a message box's text) or has (a control id);
-// `contains` for the *= form, otherwise the value must be equal.
+// One condition a window must meet: caption, class, text (a message box's text), has (a control id) or
+// ctlID (the text of control ID); `contains` for the *= form, otherwise the value must be equal.
 struct WindowFilter {
   std::string key;
   std::string value;

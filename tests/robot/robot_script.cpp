@@ -61,7 +61,9 @@ bool ParseFilter(const std::string& word, WindowFilter& filter) {
   filter.contains = word[eq - 1] == '*';
   filter.key = word.substr(0, filter.contains ? eq - 1 : eq);
   filter.value = word.substr(eq + 1);
-  return filter.key == "caption" || filter.key == "class" || filter.key == "text" || filter.key == "has";
+  long id;
+  bool control = filter.key.compare(0, 3, "ctl") == 0 && ParseNumber(filter.key.substr(3), id);
+  return control || filter.key == "caption" || filter.key == "class" || filter.key == "text" || filter.key == "has";
 }
 
 // Checks the number of words each verb takes; filters for window and box.
@@ -72,7 +74,7 @@ bool CheckStep(Step& step, std::string& error) {
     for (const std::string& w : step.words) {
       WindowFilter f;
       if (!ParseFilter(w, f)) {
-        error = "bad filter '" + w + "' (caption=, class=, text=, has=, or with *=)";
+        error = "bad filter '" + w + "' (caption=, class=, text=, has=, ctlID=, or with *=)";
         return false;
       }
       step.filters.push_back(f);

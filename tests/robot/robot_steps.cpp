@@ -28,9 +28,16 @@ bool Matches(const WindowFilter& f, HWND hwnd) {
     long id = 0;
     return ParseNumber(f.value, id) && FindControl(hwnd, id) != nullptr;
   }
-  std::string actual = f.key == "caption" ? WindowText(hwnd)
-                       : f.key == "class" ? ClassName(hwnd)
-                                          : MessageBoxText(hwnd);
+  std::string actual;
+  if (f.key.compare(0, 3, "ctl") == 0) {
+    long id = 0;
+    ParseNumber(f.key.substr(3), id);
+    HWND control = FindControl(hwnd, id);
+    if (!control) return false;
+    actual = WindowText(control);
+  } else {
+    actual = f.key == "caption" ? WindowText(hwnd) : f.key == "class" ? ClassName(hwnd) : MessageBoxText(hwnd);
+  }
   return f.contains ? actual.find(f.value) != std::string::npos : actual == f.value;
 }
 
@@ -60,9 +67,15 @@ void RecordIfChanged(Robot& robot, HWND hwnd) {
 
 bool WaitWindow(Robot& robot, const Step& step) {
   HWND found = nullptr;
-  if (!WaitUntil(robot, [&] { return (found = FindWindowFor(robot, step)) != nullptr; }))
+  if (!WaitUntil(robot, [&] { return (found = FindWindowFor(robot, step)) != nullptr; })) {
+    std::string ended;
+    DWORD code = 0;
+    HANDLE process = robot.program.hProcess;
+    if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0 && GetExitCodeProcess(process, &code))
+      ended = " (the program had ended with exit code " + std::to_string(code) + ")";
     return Fail(robot, "no window matching '" + step.source + "' within " +
-                           std::to_string(robot.timeout_ms / 1000.0).substr(0, 4) + " s");
+                           std::to_string(robot.timeout_ms / 1000) + " s" + ended);
+  }
   robot.current = found;
   RecordIfChanged(robot, found);
   return true;
