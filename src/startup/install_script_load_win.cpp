@@ -54,13 +54,14 @@ int LoadInstallScript(MemoryStream& block, uint32_t settings_key, int64_t execut
   options.executable_size = executable_size;
   options.after_field3 = AfterField3;
   const int error = ReadInstallScript(block, options, s);
-  // Once the texts are read (a fault of the end marker comes after them), message 13 can tell the fault.
+  // The product name is the script's unless /n: gave one; once the texts are read (a fault of the end marker
+  // comes after them), message 13 can tell a fault, with that name for "<product>".
+  if (Process().DisplayName.IsEmpty()) Process().DisplayName = s.display_name;
   if (!s.texts.entries.IsEmpty()) ProcessTextTable() = std::move(s.texts);
   if (error) return error;
 
   // The machine is changed (the shared folder) only once the whole script has been accepted.
   ApplyScriptDefaults(s, Process().DisplayName, GetStartupPaths().windows_dir);
-  Process().DisplayName = s.display_name;
   Process().UninstallKeyName = s.uninstall_key_name;
   ResolveDefaultInstallDir(s.default_install_dir);
   if (FlagSet(s.product_flags, kFlagRegisterUninstall))

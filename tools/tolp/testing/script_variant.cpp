@@ -5,7 +5,7 @@
 //   tolp_script_variant MANIFEST OUTPUT STUB [FIELD=VALUE ...]
 // Fields: minimum_step_time, bitmap_size, license_texts, readme_texts, deletions, associations, shortcuts,
 // uninstall_values, languages, messages (counts resize the list), archive_name (a text), patch_offset,
-// end_marker (a number, 0x allowed).
+// end_marker and flags (numbers, 0x allowed).
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -42,6 +42,7 @@ bool Apply(const std::string& field, const std::string& value, InstallScript& s,
   else if (field == "archive_name") s.archive_name = value.c_str();
   else if (field == "patch_offset") s.uninstaller_patch_offset = static_cast<int32_t>(n);
   else if (field == "end_marker") end_marker = static_cast<uint32_t>(n);
+  else if (field == "flags") s.product_flags = std::strtoull(value.c_str(), nullptr, 0);
   else return false;
   return true;
 }
