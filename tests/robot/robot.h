@@ -50,6 +50,7 @@ struct Robot {
   PROCESS_INFORMATION program = {};
   bool running = false;
   std::string cwd;
+  std::string image;  // the program file CreateProcessA loads, when it is not the command line's first item
   std::vector<SeenWindow> seen;
   HWND current = nullptr;
   DWORD timeout_ms = 10000;

@@ -7,7 +7,7 @@
 
 namespace {
 
-const char* const kVerbs[] = {"timeout", "cwd",   "run",     "window", "box",   "click", "answer",
+const char* const kVerbs[] = {"timeout", "cwd",   "image", "run",     "window", "box",   "click", "answer",
                               "type",    "select", "dblclick", "check", "close", "closed", "snapshot",
                               "shot",    "sleep",  "exit"};
 
@@ -81,7 +81,7 @@ bool CheckStep(Step& step, std::string& error) {
     }
     return true;
   }
-  if (v == "run" || v == "cwd") {
+  if (v == "run" || v == "cwd" || v == "image") {
     if (step.rest.empty()) error = v + " needs a text";
     return error.empty();
   }
@@ -137,7 +137,7 @@ Script ReadScript(const std::string& text) {
     if (verb_end != std::string::npos) step.rest = line.substr(line.find_first_not_of(" \t", verb_end));
     std::string error;
     if (!KnownVerb(step.verb)) error = "unknown step '" + step.verb + "'";
-    else if (step.verb != "run" && step.verb != "cwd") SplitWords(step.rest, step.words, error);
+    else if (step.verb != "run" && step.verb != "cwd" && step.verb != "image") SplitWords(step.rest, step.words, error);
     if (error.empty()) CheckStep(step, error);
     if (!error.empty()) {
       script.error = "line " + std::to_string(number) + ": " + error;

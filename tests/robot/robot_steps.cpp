@@ -231,7 +231,8 @@ bool Start(Robot& robot, const Step& step) {
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   std::string command = step.rest;
-  if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr,
+  const char* image = robot.image.empty() ? nullptr : robot.image.c_str();
+  if (!CreateProcessA(image, &command[0], nullptr, nullptr, FALSE, 0, nullptr,
                       robot.cwd.empty() ? nullptr : robot.cwd.c_str(), &startup, &robot.program))
     return Fail(robot, "cannot start the program (error " + std::to_string(GetLastError()) + ")");
   robot.running = true;
@@ -267,6 +268,10 @@ bool RunStep(Robot& robot, const Step& step) {
   }
   if (v == "cwd") {
     robot.cwd = step.rest;
+    return true;
+  }
+  if (v == "image") {
+    robot.image = step.rest;
     return true;
   }
   if (v == "sleep") {

@@ -131,14 +131,17 @@ class WinePrefix:
         code = self._wine_run([str(program)] + [str(a) for a in args], out, timeout=timeout, cwd=cwd)
         return Run(code, self._output(out, "stdout"), self._output(out, "stderr"))
 
-    def robot(self, command, script="", cwd=None, timeout=None, step_timeout=10):
+    def robot(self, command, script="", cwd=None, timeout=None, step_timeout=10, image=None):
         """Starts the raw command line `command` through the robot and answers as `script` says (robot
-        script lines, see docs/testing.md). cwd is the program's working folder (a Linux or Windows path)."""
+        script lines, see docs/testing.md). cwd is the program's working folder (a Linux or Windows path).
+        image, a Linux path, is the program file loaded when it is not the command line's first item."""
         out = self._next_dir("robot")
         shots = out / "shots"
         header = [f"timeout {step_timeout}"]
         if cwd:
             header.append(f"cwd {windows_path(cwd) if str(cwd).startswith('/') else cwd}")
+        if image:
+            header.append(f"image {windows_path(image)}")
         header.append(f"run {command}")
         lines = header + [line.strip() for line in script.strip().splitlines()]
         (out / "script.txt").write_text("\n".join(lines) + "\n", encoding="utf-8")
