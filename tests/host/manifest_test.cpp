@@ -380,3 +380,26 @@ TEST_F(ManifestTest, TextsAreConvertedToTheCodePage) {
   EXPECT_EQ(EncodeInstallScript(back.script), original);
   EXPECT_EQ(ErrorLine("[languages]\ncode_page = 99999\n[product]\nname = \"A\"\n"), 2u);
 }
+
+TEST_F(ManifestTest, FolderAndPatternSources) {
+  fs::create_directories(dir_ / "tree" / "sub");
+  Write("tree/b.txt", "b");
+  Write("tree/sub/c.dat", "c");
+  Write("tree/a.txt", "a");
+  Manifest m = Load("[product]\nname = \"A\"\n"
+                    "[[file]]\nsource = \"tree\"\nname = \"docs\"\ntime = \"none\"\n"
+                    "[[file]]\nsource = \"tree/*.txt\"\nkind = \"versioned\"\nversion = \"1.0\"\n");
+  std::vector<std::string> names;
+  for (const ArchiveFile& f : m.files) names.push_back(f.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"docs\\a.txt", "docs\\b.txt", "docs\\sub\\c.dat", "a.txt", "b.txt"}));
+  EXPECT_EQ(m.files[2].contents.size(), 1u);
+  EXPECT_EQ(m.files[0].file_time[1], 0);  // "none"
+  EXPECT_EQ(m.files[4].text1, "1.0");
+  EXPECT_EQ(m.files[4].kind, 9u);
+
+  std::string text;
+  EXPECT_EQ(ErrorLine("[product]\nname = \"A\"\n[[file]]\nsource = \"tree/*.none\"\n", &text), 4u);
+  EXPECT_NE(text.find("names no file"), std::string::npos) << text;
+  EXPECT_EQ(ErrorLine("[product]\nname = \"A\"\n[[file]]\nsource = \"tree\"\nshortcut_name = \"X\"\n", &text), 5u);
+  EXPECT_NE(text.find("several files"), std::string::npos) << text;
+}

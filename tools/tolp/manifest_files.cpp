@@ -1,6 +1,10 @@
 // tools/tolp/manifest_files.cpp
-// The [[file]] entries: each names a file of the author's machine and how the installer places it.
+// The [[file]] entries: each names files of the author's machine (one file, a folder or a pattern) and how
+// the installer places them.
+#include <fnmatch.h>
 #include <sys/stat.h>
+
+#include <algorithm>
 
 #include <ctime>
 #include <filesystem>
@@ -60,17 +64,42 @@ void ReadText1(ManifestTable& t, ArchiveFile& f) {
   }
 }
 
-ArchiveFile ReadFile(ManifestTable& t, const std::string& base) {
+// One file found for an entry: its path here and its name in the installation.
+struct SourceFile {
+  std::string path;
+  std::string name;  // UTF-8, "\\" between folders
+};
+
+// The files an entry's source names: one file; every file below a folder (recursively, the names keeping
+// their sub-folders); or the files of a folder matching a pattern with * and ? in its last part. Sorted by
+// name, so that the archive does not depend on the order the file system lists them in.
+std::vector<SourceFile> FindSources(ManifestTable& t, const std::string& base, const std::string& source) {
+  const fs::path path = ManifestPath(base, source);
+  std::vector<SourceFile> found;
+  if (fs::is_regular_file(path)) return {{path.string(), path.filename().string()}};
+  if (fs::is_directory(path)) {
+    for (const auto& item : fs::recursive_directory_iterator(path)) {
+      if (!item.is_regular_file()) continue;
+      std::string name = item.path().lexically_relative(path).generic_string();
+      for (char& c : name) c = c == '/' ? '\\' : c;
+      found.push_back({item.path().string(), name});
+    }
+  } else if (path.filename().string().find_first_of("*?") != std::string::npos && fs::is_directory(path.parent_path())) {
+    const std::string pattern = path.filename().string();
+    for (const auto& item : fs::directory_iterator(path.parent_path()))
+      if (item.is_regular_file() && fnmatch(pattern.c_str(), item.path().filename().c_str(), 0) == 0)
+        found.push_back({item.path().string(), item.path().filename().string()});
+  } else {
+    t.Fail("source", "no such file or folder: " + path.string());
+  }
+  if (found.empty()) t.Fail("source", "names no file: " + path.string());
+  std::sort(found.begin(), found.end(), [](const SourceFile& a, const SourceFile& b) { return a.name < b.name; });
+  return found;
+}
+
+// The settings an entry gives to each of its files.
+ArchiveFile ReadFileSettings(ManifestTable& t) {
   ArchiveFile f;
-  const auto source = t.Path("source");
-  if (!source || source->empty()) throw ManifestError(t.Where(), "file: every entry needs a source");
-  const std::string path = ManifestPath(base, *source);
-  if (!fs::is_regular_file(path)) t.Fail("source", "no such file: " + path);
-  const std::string bytes = ReadWholeFile(path);
-  if (bytes.size() > kMaxFileSize) t.Fail("source", path + " is larger than 1 GB");
-  f.contents.assign(bytes.begin(), bytes.end());
-  f.name = t.Text("name").value_or(t.InCodePage(fs::path(*source).filename().string(), t.Raw().get("source")->source()));
-  if (f.name.empty()) t.Fail("name", "must not be empty");
   f.kind = ReadKind(t);
   if (t.Flag("desktop_shortcut", false)) f.options |= kOptionDesktopShortcut;
   if (t.Flag("start_menu_shortcut", false)) f.options |= kOptionStartMenuShortcut;
@@ -78,9 +107,6 @@ ArchiveFile ReadFile(ManifestTable& t, const std::string& base) {
   if (t.Flag("permanent", false)) f.options |= kOptionPermanent;
   if (t.Flag("in_uninstall_dir", false)) f.options |= kOptionInUninstallDir;
   f.attributes = ReadAttributes(t);
-  const toml::node* time = t.Node("time");
-  if (!time) SourceTime(path, f.file_time);
-  else ReadTime(t, "time", f.file_time);
   ReadText1(t, f);
   if (const auto icon = t.Text("icon")) {
     if (!(f.options & (kOptionDesktopShortcut | kOptionStartMenuShortcut)))
@@ -90,12 +116,37 @@ ArchiveFile ReadFile(ManifestTable& t, const std::string& base) {
   f.text3 = t.Text("arguments", "");
   f.text4 = t.Text("destination", "");
   f.text5 = t.Text("working_dir", "");
-  t.RejectUnknownKeys();
   return f;
+}
+
+void ReadFileEntry(ManifestTable& t, const std::string& base, std::vector<ArchiveFile>& out) {
+  const auto source = t.Path("source");
+  if (!source || source->empty()) throw ManifestError(t.Where(), "file: every entry needs a source");
+  const std::vector<SourceFile> sources = FindSources(t, base, *source);
+  const bool single = sources.size() == 1 && fs::is_regular_file(ManifestPath(base, *source));
+  // For one file `name` is its name; for a folder or a pattern it is the folder they go into.
+  const auto name = t.Text("name");
+  if (name && name->empty()) t.Fail("name", "must not be empty");
+  const ArchiveFile settings = ReadFileSettings(t);
+  if (!single && !settings.text1.empty() && (settings.kind == 0 || settings.kind == 5))
+    t.Fail("shortcut_name", "names one shortcut, but the source names several files");
+  const toml::source_region& where = t.Raw().get("source")->source();
+  for (const SourceFile& s : sources) {
+    ArchiveFile f = settings;
+    const std::string bytes = ReadWholeFile(s.path);
+    if (bytes.size() > kMaxFileSize) t.Fail("source", s.path + " is larger than 1 GB");
+    f.contents.assign(bytes.begin(), bytes.end());
+    f.name = single && name ? *name : t.InCodePage(s.name, where);
+    if (!single && name) f.name = *name + (name->back() == '\\' ? "" : "\\") + f.name;
+    if (t.Node("time")) ReadTime(t, "time", f.file_time);
+    else SourceTime(s.path, f.file_time);
+    out.push_back(std::move(f));
+  }
+  t.RejectUnknownKeys();
 }
 
 }  // namespace
 
 void ReadFiles(ManifestTable& root, const std::string& base, Manifest& m) {
-  for (ManifestTable& entry : root.TableList("file")) m.files.push_back(ReadFile(entry, base));
+  for (ManifestTable& entry : root.TableList("file")) ReadFileEntry(entry, base, m.files);
 }
