@@ -126,15 +126,17 @@ class WinePrefix:
         return path.read_text(encoding="utf-8", errors="replace") if path.exists() else ""
 
     def run(self, program, args=(), cwd=None, timeout=None):
-        """Runs program (a Linux path or a Windows program name) with args; no robot, no answers."""
+        """Runs program (a Linux path or a Windows program name) with args; no robot, no answers. The working
+        folder is cwd (a Linux path), or else the run's own folder, never the folder pytest started in."""
         out = self._next_dir("run")
-        code = self._wine_run([str(program)] + [str(a) for a in args], out, timeout=timeout, cwd=cwd)
+        code = self._wine_run([str(program)] + [str(a) for a in args], out, timeout=timeout, cwd=cwd or out)
         return Run(code, self._output(out, "stdout"), self._output(out, "stderr"))
 
     def robot(self, command, script="", cwd=None, timeout=None, step_timeout=10, image=None):
         """Starts the raw command line `command` through the robot and answers as `script` says (robot
-        script lines, see docs/testing.md). cwd is the program's working folder (a Linux or Windows path).
-        image, a Linux path, is the program file loaded when it is not the command line's first item."""
+        script lines, see docs/testing.md). cwd is the program's working folder (a Linux or Windows path),
+        by default the run's own folder. image, a Linux path, is the program file loaded when it is not the
+        command line's first item."""
         out = self._next_dir("robot")
         shots = out / "shots"
         header = [f"timeout {step_timeout}"]
@@ -148,7 +150,7 @@ class WinePrefix:
         robot_exe = build_root() / "win32" / "robot.exe"
         log = out / "robot.jsonl"
         code = self._wine_run([str(robot_exe), "--log", windows_path(log), windows_path(out / "script.txt")],
-                              out, timeout=timeout, shots=shots)
+                              out, timeout=timeout, cwd=out, shots=shots)
         run = RobotRun(code, log, shots, self._output(out, "stdout"), self._output(out, "stderr"))
         if code == 124:
             raise AssertionError(f"the robot run hit wine-run's timeout:\n{run.summary()}")
