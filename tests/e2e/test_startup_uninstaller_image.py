@@ -1,0 +1,46 @@
+"""The uninstaller image is a runnable program: written out from a built installer by the runtime's own image
+code (in the Wine unit test program) and started without arguments, it says that no archive is present. With
+DataInFile the payload stays out of it."""
+
+import pytest
+
+from harness import command_line, windows_path
+from installer_damage import InstallerFile
+from test_startup_archive import NO_ARCHIVE, build_installer
+
+BIG = bytes((i * 7919 >> 3) & 0xFF for i in range(300000))
+
+
+@pytest.mark.parametrize("archive, data_in_file", [
+    ("", False),
+    ("data_in_file = true", True),
+    ("volume_size = 200000", False),
+    ("data_in_file = true\nvolume_size = 200000", True),
+], ids=["plain", "data-in-file", "volumes", "data-in-file-volumes"])
+def test_uninstaller_image_runs_and_has_no_archive(wine, win32_build, tmp_path, monkeypatch, archive, data_in_file):
+    installer = build_installer(tmp_path / "build", archive=archive, files=(("big.bin", BIG),))
+    signature = b"appended after the build"
+    if data_in_file and "volume" not in archive:
+        with open(installer, "ab") as f:  # bytes after the payload, as a signature would be, are kept
+            f.write(signature)
+    uninstaller = tmp_path / "build" / "uninst.exe"
+    monkeypatch.setenv("VARNOBE_TEST_INSTALLER", windows_path(installer))
+    monkeypatch.setenv("VARNOBE_TEST_UNINSTALLER", windows_path(uninstaller))
+    monkeypatch.setenv("VARNOBE_TEST_DATA_IN_FILE", "1" if data_in_file else "0")
+    done = wine.run(win32_build / "tests" / "wine" / "wine_unit_tests.exe",
+                    ["--gtest_filter=UninstallerImage.WrittenFromAnInstaller"])
+    assert done.exit_code == 0, done.stdout + done.stderr
+    assert "[  SKIPPED ]" not in done.stdout
+
+    image = uninstaller.read_bytes()
+    section = InstallerFile(installer).section
+    assert len(image) < section + 4096, "no payload in the uninstaller"
+    if data_in_file and "volume" not in archive:
+        assert image.endswith(signature)
+    run = wine.robot(command_line(uninstaller), '''
+        box caption="FATAL ERROR"
+        answer ok
+        exit 1
+    ''')
+    assert run.ok, run.summary()
+    assert run.only_box(caption="FATAL ERROR").text == NO_ARCHIVE
