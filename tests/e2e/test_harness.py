@@ -130,6 +130,8 @@ def test_screenshot_shows_the_painted_window(wine, win32_build):
     assert (shot.width, shot.height) == (1024, 768)
     assert shot.pixel((left + right) // 2, (top + bottom) // 2 + 10) == (32, 128, 192)
     assert shot.pixel(2, 2) != (32, 128, 192)
+    after = wine.screenshot("after")  # the shared display once the run has ended: the window is gone
+    assert after.pixel((left + right) // 2, (top + bottom) // 2 + 10) != (32, 128, 192)
 
 
 @pytest.mark.parametrize("wine_version, platform", [("win98", "4.10"), ("win7", "6.1")])
