@@ -18,6 +18,15 @@ struct TextTable {
 // The language a new table starts in: the last name equal to "English" exactly, else 0.
 int DefaultLanguageIndex(const Array<String>& language_names);
 
+// Replaces every "<product>" (ignoring case) with the product name, then every "<os>" with the Windows
+// folder; inserted texts are not scanned again. The licence and readme pages use it on copies of their texts.
+void ReplacePlaceholders(String& text, const String& product, const String& windows_dir);
+
+// Stores the text of message n in language 0, as the uninstaller loads its messages: the table grows to
+// n + 1 entries when needed and the entry holds this one text, its line breaks made CR LF. Negative n or n
+// beyond the largest message number (9999) is ignored.
+void StoreSingleLanguageText(TextTable& table, int n, const String& text);
+
 // Message n in the table's current language after substitution; "" (never null) for a number outside the
 // table, a language beyond the entry or a text never stored. Changes the stored text.
 const char* LookUpMessage(TextTable& table, int n, const String& product, const String& windows_dir);

@@ -87,3 +87,18 @@ TEST(TextTable, LanguageSelectsTheText) {
   t.language_index = 0;
   EXPECT_STREQ(LookUpMessage(t, 0, "P", "W"), "Yes");
 }
+
+// The uninstaller's table: one text per entry, language 0, numbers with gaps left empty.
+TEST(TextTable, SingleLanguageTextsOfTheUninstaller) {
+  TextTable t;
+  StoreSingleLanguageText(t, 10, "Errors:\n%s");
+  StoreSingleLanguageText(t, 74, "Restart?");
+  StoreSingleLanguageText(t, 10, "Replaced\r");
+  StoreSingleLanguageText(t, -1, "ignored");
+  StoreSingleLanguageText(t, 10000, "ignored");
+  EXPECT_EQ(t.entries.Count(), 75);
+  EXPECT_STREQ(LookUpMessage(t, 10, "P", "W"), "Replaced\r\n");
+  EXPECT_STREQ(LookUpMessage(t, 74, "P", "W"), "Restart?");
+  EXPECT_STREQ(LookUpMessage(t, 21, "P", "W"), "");  // not saved for the uninstaller: the caption falls back
+  EXPECT_STREQ(LookUpMessage(t, 75, "P", "W"), "");
+}
