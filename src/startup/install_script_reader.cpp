@@ -227,6 +227,7 @@ int ReadTexts(ScriptReader& r, TextTable& t) {
 
 int ReadInstallScript(MemoryStream& block, const ScriptReadOptions& options, InstallScript& script) {
   block.Seek(0);
+  script = InstallScript();  // lists are appended to while reading
   ScriptReader r{block};
   int error = ReadHead(r, options, script);
   if (!error) error = ReadAppearanceAndBatches(r, options, script);
