@@ -86,9 +86,9 @@ TEST_F(TolpBuild, SameManifestGivesTheSameBytes) {
 
 TEST_F(TolpBuild, InspectShowsSettingsMessagesAndFiles) {
   ASSERT_EQ(Build(std::string(kManifest) + "[product.x]\n", "bad.exe"), 1);  // unknown table: refused
-  ASSERT_EQ(Build(kManifest, "setup.exe"), 0);
+  ASSERT_EQ(Build(kManifest, "out/setup.exe"), 0);  // the output's folder is made when missing
   std::string printed;
-  ASSERT_EQ(Inspect("setup.exe", printed), 0);
+  ASSERT_EQ(Inspect("out/setup.exe", printed), 0);
   for (const char* words : {"version 1600", "name = \"Hello\"", "compress_payload = true", "[messages.\"English\"]",
                             "13 = \"This installation program is corrupt.", "\"big.txt\"", "\"small.txt\"",
                             "text1=\"Small Font\"", "font", " ok "})

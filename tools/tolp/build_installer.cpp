@@ -60,6 +60,9 @@ int RunBuild(const BuildRequest& request) {
                                       std::to_string(stub.size()) + " bytes)");
 
   std::string error;
+  const fs::path folder = fs::path(request.output).parent_path();
+  std::error_code ignored;
+  if (!folder.empty()) fs::create_directories(folder, ignored);  // a failure shows when the file is written
   if (!WriteInstaller(stub, EncodeInstallScript(s), m.files, m.layout, request.output, error))
     return Fail(request.output, error);
   std::printf("%s: %zu file(s), %zu language(s)\n", request.output.c_str(), m.files.size(),
