@@ -28,11 +28,13 @@ def tolp():
     return os.environ.get("VARNOBE_TOLP") or str(build_root() / "host" / "tolp")
 
 
-def build_installer(folder, flags=(), archive="", files=(("a.txt", b"alpha " * 50), ("b.bin", bytes(range(256)) * 8))):
+def build_installer(folder, flags=(), archive="", files=(("a.txt", b"alpha " * 50), ("b.bin", bytes(range(256)) * 8)),
+                    messages=None):
     folder.mkdir(parents=True, exist_ok=True)
     lines = ['[product]', 'name = "Damage Test"', '', '[flags]', 'no_installer_window = true']
     lines += [f"{flag} = true" for flag in flags]
     lines += ['', '[archive]', 'name = "Data"', archive, '', '[messages.English]', f'13 = "{MESSAGE_13.format("%d")}"']
+    lines += [f'{n} = "{text}"' for n, text in (messages or {}).items()]
     for name, content in files:
         (folder / name).write_bytes(content)
         lines += ['', '[[file]]', f'source = "{name}"']
