@@ -58,6 +58,17 @@ def test_double_click_chooses_and_wide_texts_survive(wine, win32_build):
     assert wine.registry.value(r"HKCU\Software\Varnobe Robot Test", "Remember") == 0
 
 
+@pytest.mark.parametrize("keys, exit_code", [
+    ("key escape", 2),                                          # Escape is Cancel
+    ("key enter\nbox text*=Jane\nkey enter", 0),               # Enter is OK, then the box's default, Yes
+    ("key enter\nbox text*=Jane\nkey tab\nkey space", 3),       # on to No and pressed
+])
+def test_keys_reach_the_focused_control(wine, win32_build, keys, exit_code):
+    run = wine.robot(dialogs(win32_build), 'window caption="Varnobe Robot Test"\ntype 101 Jane\n' + keys)
+    assert run.ok, run.summary()
+    assert run.exit_code == exit_code
+
+
 def test_exact_command_line_reaches_the_program(wine, win32_build):
     raw = command_line(win32_build / "testprog_dialogs.exe") + '  /args   "two  spaces"\t"tab"'
     run = wine.robot(raw, '''

@@ -9,7 +9,7 @@ namespace {
 
 const char* const kVerbs[] = {"timeout", "cwd",   "image", "run",     "window", "box",   "click", "answer",
                               "type",    "select", "dblclick", "check", "close", "closed", "snapshot",
-                              "shot",    "sleep",  "exit"};
+                              "shot",    "sleep",  "exit", "key"};
 
 bool KnownVerb(const std::string& verb) {
   for (const char* v : kVerbs) {
@@ -86,7 +86,7 @@ bool CheckStep(Step& step, std::string& error) {
     return error.empty();
   }
   size_t want_min = 0, want_max = 0;
-  if (v == "timeout" || v == "answer" || v == "shot" || v == "sleep") want_min = want_max = 1;
+  if (v == "timeout" || v == "answer" || v == "shot" || v == "sleep" || v == "key") want_min = want_max = 1;
   if (v == "click") want_min = want_max = 1;
   if (v == "type" || v == "select" || v == "dblclick" || v == "check") want_min = want_max = 2;
   if (v == "exit") want_max = 1;

@@ -200,6 +200,32 @@ bool Check(Robot& robot, const Step& step) {
   return true;
 }
 
+// Presses a key as a user would: the current window is brought to the front and the key goes through the
+// system's input queue, so each key reaches the control that has the focus when the program reads it
+// (the dialog manager turns Enter into the default button, Escape into Cancel, Tab into the next control).
+bool Key(Robot& robot, const Step& step) {
+  static const struct { const char* name; WORD key; } kKeys[] = {
+      {"enter", VK_RETURN}, {"escape", VK_ESCAPE}, {"tab", VK_TAB},   {"space", VK_SPACE},
+      {"up", VK_UP},        {"down", VK_DOWN},     {"left", VK_LEFT}, {"right", VK_RIGHT},
+      {"home", VK_HOME},    {"end", VK_END},       {"delete", VK_DELETE}, {"backspace", VK_BACK},
+  };
+  WORD key = 0;
+  for (const auto& k : kKeys) {
+    if (step.words[0] == k.name) key = k.key;
+  }
+  if (!key) return Fail(robot, "unknown key '" + step.words[0] + "'");
+  if (GetForegroundWindow() != robot.current) SetForegroundWindow(robot.current);
+  INPUT input[2] = {};
+  for (INPUT& i : input) {
+    i.type = INPUT_KEYBOARD;
+    i.ki.wVk = key;
+    i.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, 0));
+  }
+  input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  if (SendInput(2, input, sizeof(INPUT)) != 2) return Fail(robot, "cannot send the key");
+  return true;
+}
+
 // A capture of the whole display: wine-run serves NAME.request in the folder WINE_RUN_SHOTS with NAME.ppm.
 bool Shot(Robot& robot, const Step& step) {
   const std::string& name = step.words[0];
@@ -292,6 +318,7 @@ bool RunStep(Robot& robot, const Step& step) {
   if (v == "check") return Check(robot, step);
   if (v == "shot") return Shot(robot, step);
   if (!robot.current) return Fail(robot, "no current window (use window or box first)");
+  if (v == "key") return Key(robot, step);
   if (v == "close") return PostMessageW(robot.current, WM_CLOSE, 0, 0) || Fail(robot, "cannot close");
   if (v == "snapshot") {
     SeenWindow* w = FindSeen(robot, robot.current);
