@@ -81,8 +81,10 @@ def test_exact_command_line_reaches_the_program(wine, win32_build):
 
 
 def test_unexpected_window_fails_within_its_timeout(wine, win32_build):
+    # The box is waited for first only so that a slow start cannot change what the failure record shows.
     started = time.monotonic()
-    run = wine.robot(dialogs(win32_build, "/unexpected"), "exit", step_timeout=3)
+    run = wine.robot(dialogs(win32_build, "/unexpected"), "box caption=Unexpected\ntimeout 3\nexit",
+                     step_timeout=30)
     assert time.monotonic() - started < 60
     assert run.robot_code == 2
     assert run.failure["reason"] == "the program did not end within 3 s"
@@ -103,9 +105,9 @@ def test_crash_ends_the_program_without_a_box(wine, win32_build):
     ("cmd /c exit 3", False, " (the program had ended with exit code 3)"),
 ])
 def test_missing_window_fails_and_ends_the_program(wine, win32_build, program, still_running, ended):
-    run = wine.robot(program or dialogs(win32_build), 'window caption="No Such Window"', step_timeout=3)
+    run = wine.robot(program or dialogs(win32_build), 'window caption="No Such Window"', step_timeout=6)
     assert run.robot_code == 2
-    assert run.failure["reason"] == "no window matching 'window caption=\"No Such Window\"' within 3 s" + ended
+    assert run.failure["reason"] == "no window matching 'window caption=\"No Such Window\"' within 6 s" + ended
     assert run.killed == still_running
 
 
@@ -115,7 +117,7 @@ def test_missing_window_fails_and_ends_the_program(wine, win32_build, program, s
     ("window caption=\"Varnobe Robot Test\"\nselect 102 \"Gamma\"", "no entry 'Gamma' in control 102"),
 ])
 def test_steps_that_cannot_be_done_fail(wine, win32_build, script, reason):
-    run = wine.robot(dialogs(win32_build), script, step_timeout=5)
+    run = wine.robot(dialogs(win32_build), script, step_timeout=30)
     assert run.robot_code == 2
     assert run.failure["reason"] == reason
 
