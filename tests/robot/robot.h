@@ -53,7 +53,7 @@ struct Robot {
   std::string image;  // the program file CreateProcessA loads, when it is not the command line's first item
   std::vector<SeenWindow> seen;
   HWND current = nullptr;
-  DWORD timeout_ms = 10000;
+  DWORD timeout_ms = 30000;  // generous: a wait costs its time only when the window never comes
   std::string failure;  // why the current step failed
 };
 

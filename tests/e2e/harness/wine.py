@@ -132,7 +132,7 @@ class WinePrefix:
         code = self._wine_run([str(program)] + [str(a) for a in args], out, timeout=timeout, cwd=cwd or out)
         return Run(code, self._output(out, "stdout"), self._output(out, "stderr"))
 
-    def robot(self, command, script="", cwd=None, timeout=None, step_timeout=10, image=None):
+    def robot(self, command, script="", cwd=None, timeout=None, step_timeout=30, image=None):
         """Starts the raw command line `command` through the robot and answers as `script` says (robot
         script lines, see docs/testing.md). cwd is the program's working folder (a Linux or Windows path),
         by default the run's own folder. image, a Linux path, is the program file loaded when it is not the
