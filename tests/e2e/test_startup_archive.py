@@ -29,9 +29,9 @@ def tolp():
 
 
 def build_installer(folder, flags=(), archive="", files=(("a.txt", b"alpha " * 50), ("b.bin", bytes(range(256)) * 8)),
-                    messages=None):
+                    messages=None, window=False):
     folder.mkdir(parents=True, exist_ok=True)
-    lines = ['[product]', 'name = "Damage Test"', '', '[flags]', 'no_installer_window = true']
+    lines = ['[product]', 'name = "Damage Test"', '', '[flags]', f'no_installer_window = {str(not window).lower()}']
     lines += [f"{flag} = true" for flag in flags]
     lines += ['', '[archive]', 'name = "Data"', archive, '', '[messages.English]', f'13 = "{MESSAGE_13.format("%d")}"']
     lines += [f'{n} = "{text}"' for n, text in (messages or {}).items()]
@@ -137,6 +137,19 @@ def test_own_file_that_cannot_be_opened(wine, tmp_path):
     assert fatal_text(wine, missing, image=path) == (
         "Error code 1: The varnobe could not open itself.\r\nFilename: " + windows_path(missing) +
         "\r\nError #3: The file was not found.")
+
+
+def test_fault_over_the_installer_window(wine, tmp_path):
+    path = damaged_in_place(build_installer(tmp_path / "build", window=True),
+                            lambda i: i.set_header("payload_checksum", i.header("payload_checksum") ^ 1))
+    run = wine.robot(command_line(path), '''
+        window caption="Damage Test"
+        box caption="FATAL ERROR"
+        answer ok
+        exit 1
+    ''')
+    assert run.ok, run.summary()
+    assert run.only_box(caption="FATAL ERROR").text == MESSAGE_13.format(55)
 
 
 def test_stub_checksum_counts_only_with_bit_32(wine, tmp_path):
