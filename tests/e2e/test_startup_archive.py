@@ -33,8 +33,8 @@ def build_installer(folder, flags=(), archive="", files=(("a.txt", b"alpha " * 5
     folder.mkdir(parents=True, exist_ok=True)
     lines = ['[product]', 'name = "Damage Test"', '', '[flags]', f'no_installer_window = {str(not window).lower()}']
     lines += [f"{flag} = true" for flag in flags]
-    lines += ['', '[archive]', 'name = "Data"', archive, '', '[messages.English]', f'13 = "{MESSAGE_13.format("%d")}"']
-    lines += [f'{n} = "{text}"' for n, text in (messages or {}).items()]
+    lines += ['', '[archive]', 'name = "Data"', archive, '', '[messages.English]', f'13 = "{(messages or {}).get(13, MESSAGE_13.format("%d"))}"']
+    lines += [f'{n} = "{text}"' for n, text in (messages or {}).items() if n != 13]
     for name, content in files:
         (folder / name).write_bytes(content)
         lines += ['', '[[file]]', f'source = "{name}"']
@@ -131,6 +131,19 @@ def test_late_damage_shows_message_13(wine, tmp_path, what, damage, code):
     assert fatal_text(wine, path) == MESSAGE_13.format(code)
 
 
+def test_own_file_named_without_extension_gets_exe(wine, tmp_path):
+    path = build_installer(tmp_path / "build")
+    copy = damaged_copy(path, lambda i: i.set_pe("NumberOfSections", 3))
+    command = '"' + windows_path(copy)[:-len(".exe")] + '" /a'
+    run = wine.robot(command, '''
+        box caption="FATAL ERROR"
+        answer ok
+        exit 1
+    ''', image=path)
+    assert run.ok, run.summary()
+    assert run.only_box(caption="FATAL ERROR").text == BUILT_IN.format(44)
+
+
 def test_own_file_that_cannot_be_opened(wine, tmp_path):
     path = build_installer(tmp_path / "build")
     missing = path.with_name("missing.exe")
@@ -150,6 +163,18 @@ def test_fault_over_the_installer_window(wine, tmp_path):
     ''')
     assert run.ok, run.summary()
     assert run.only_box(caption="FATAL ERROR").text == MESSAGE_13.format(55)
+
+
+def test_product_name_from_the_command_line_reaches_message_13(wine, tmp_path):
+    path = build_installer(tmp_path / "build", messages={13: "<product> is damaged (%d)."})
+    damaged_in_place(path, lambda i: i.set_header("payload_checksum", i.header("payload_checksum") ^ 1))
+    run = wine.robot(command_line(path) + ' /a /n:"Other Name"', '''
+        box caption="FATAL ERROR"
+        answer ok
+        exit 1
+    ''')
+    assert run.ok, run.summary()
+    assert run.only_box(caption="FATAL ERROR").text == "Other Name is damaged (55)."
 
 
 def test_stub_checksum_counts_only_with_bit_32(wine, tmp_path):
@@ -201,6 +226,14 @@ def test_section_under_another_name_is_no_archive(wine, tmp_path):
     inst.set_section("Name", b".tolq")
     inst.save()
     assert fatal_text(wine, path) == NO_ARCHIVE
+
+
+@pytest.mark.parametrize("wine_version", ["win98", "winxp", "win7"])
+def test_valid_archive_on_every_windows(wine, tmp_path):
+    path = build_installer(tmp_path / "build", flags=("compress_payload",))
+    run = wine.robot(command_line(path), "exit 1")
+    assert run.ok, run.summary()
+    assert run.boxes == [] and run.exit_code == 1
 
 
 @pytest.mark.parametrize("flags, archive", [

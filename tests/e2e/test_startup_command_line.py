@@ -63,3 +63,10 @@ def test_uninstall_option_never_opens_the_archive(wine, win32_build):
     assert run.ok, run.summary()
     assert run.exit_code == 1
     assert run.boxes == []
+
+
+@pytest.mark.parametrize("wine_version", ["win98", "win7"])
+def test_usage_and_no_archive_on_other_windows(wine, win32_build):
+    assert fatal_box(wine, command_line(win32_build / "varnobe.exe") + " /x").text == (
+        "Illegal command line atom:\nx" + USAGE_TAIL)
+    assert fatal_box(wine, command_line(win32_build / "varnobe.exe")).text == NO_ARCHIVE
