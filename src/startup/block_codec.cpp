@@ -82,19 +82,18 @@ inline __attribute__((always_inline)) bool ReadVarInt(BitReader& r, unsigned bas
   return true;
 }
 
-// n bytes stored as 8-bit fields from bit position `pos` of the block; the caller has checked that they
-// exist.
-inline __attribute__((always_inline)) void CopyBits(const uint8_t* data, size_t size, uint64_t pos, uint8_t* dst,
-                                                    uint64_t n) {
-  size_t byte = static_cast<size_t>(pos >> 3);
-  unsigned shift = static_cast<unsigned>(pos & 7);
-  const uint8_t* src = data + byte;
+// n bytes stored as 8-bit fields from the current bit position; the caller has checked that they exist.
+inline __attribute__((always_inline)) void CopyBits(BitReader& r, uint8_t* dst, uint64_t n) {
+  size_t byte = static_cast<size_t>(r.pos >> 3);
+  unsigned shift = static_cast<unsigned>(r.pos & 7);
+  const uint8_t* src = r.data + byte;
   size_t count = static_cast<size_t>(n);
+  r.pos += 8 * n;
   if (shift == 0) {
     std::memcpy(dst, src, count);
     return;
   }
-  if (count + 8 <= size - byte) {
+  if (count + 8 <= r.size - byte) {
     for (size_t i = 0; i < count; i += 8) {
       uint64_t word = (LoadLE64(src + i) >> shift) | (static_cast<uint64_t>(src[i + 8]) << (64 - shift));
       StoreLE64(dst + i, word);
@@ -109,8 +108,7 @@ bool DecodeLiteralRun(BitReader& r, uint8_t* out, uint64_t& length, uint64_t lim
   if (!ReadVarInt(r, 2, 2, v)) return false;
   uint64_t n = v + 1;
   if (n > limit - length || r.Left() / 8 < n) return false;
-  CopyBits(r.data, r.size, r.pos, out + length, n);
-  r.pos += 8 * n;
+  CopyBits(r, out + length, n);
   length += n;
   return true;
 }
@@ -155,19 +153,11 @@ bool DecodeCopy(BitReader& r, uint8_t* out, uint64_t& length, uint64_t limit) {
 
 enum FastResult { kFastDone, kFastFail, kFastDeclined };
 
-// A token whose header has been read and checked, waiting to be written.
-struct PendingToken {
-  uint8_t kind;    // 0 literal run, 1 byte run, 2 copy
-  uint32_t count;  // bytes it appends
-  uint64_t value;  // literal run: bit position of its bytes; byte run: the byte; copy: the distance
-};
-
-// Reads the header of one common token from a single 64-bit load; the caller keeps at least 16 bytes of
-// the block ahead, so every bit read here is a real bit of the block. `length` is the output length the
-// token starts at and moves past it. Tokens with long prefixes are declined and go the general way, which
-// gives the same result more slowly.
-inline __attribute__((always_inline)) FastResult ReadFastHeader(BitReader& r, uint64_t& length, uint64_t limit,
-                                                                PendingToken& t) {
+// The common tokens, decoded from one 64-bit load while at least 16 bytes of the block lie ahead, so that
+// every header bit read here is a real bit of the block. Tokens with long prefixes are declined and go
+// the general way, which gives the same result more slowly.
+inline __attribute__((always_inline)) FastResult DecodeFastToken(BitReader& r, uint8_t* out, uint64_t& length,
+                                                                 uint64_t limit) {
   uint64_t bits = LoadLE64(r.data + (r.pos >> 3)) >> (r.pos & 7);  // 57 real bits
   if (!(bits & 1)) {
     unsigned ones = CountTrailingOnes(bits >> 1);
@@ -176,8 +166,8 @@ inline __attribute__((always_inline)) FastResult ReadFastHeader(BitReader& r, ui
     uint64_t n = ((bits >> (2 + ones)) & LowMask(width)) + 1;
     uint64_t used = 2 + ones + width;
     if (n > limit - length || (r.total - r.pos - used) / 8 < n) return kFastFail;
-    t = {0, static_cast<uint32_t>(n), r.pos + used};
-    r.pos += used + 8 * n;
+    r.pos += used;
+    CopyBits(r, out + length, n);
     length += n;
     return kFastDone;
   }
@@ -188,8 +178,8 @@ inline __attribute__((always_inline)) FastResult ReadFastHeader(BitReader& r, ui
     unsigned width = 1 + ones;
     uint64_t n = ((rest >> (9 + ones)) & LowMask(width)) + 3;
     if (n > limit - length) return kFastFail;
-    t = {1, static_cast<uint32_t>(n), rest & 0xFF};
     r.pos += 2 + 9 + ones + width;
+    std::memset(out + length, static_cast<uint8_t>(rest), static_cast<size_t>(n));
     length += n;
     return kFastDone;
   }
@@ -204,43 +194,10 @@ inline __attribute__((always_inline)) FastResult ReadFastHeader(BitReader& r, ui
   width = 12 + 2 * far;
   uint64_t distance = ((rest >> (far + 1)) & LowMask(width)) + 4;
   if (distance > length || count > distance || count > limit - length) return kFastFail;
-  t = {2, static_cast<uint32_t>(count), distance};
   r.pos += 2 + used + far + 1 + width;
+  WriteCopy(out + length, distance, count);
   length += count;
   return kFastDone;
-}
-
-constexpr size_t kBatch = 16;
-
-// Headers never depend on the output, so the headers of up to kBatch tokens are read first, with the
-// source of each copy prefetched, and the tokens are written afterwards: copies from far back then wait
-// for memory together instead of one after another.
-FastResult DecodeFastBatch(BitReader& r, uint8_t* out, uint64_t& length, uint64_t limit, size_t fast_limit) {
-  PendingToken batch[kBatch];
-  size_t count = 0;
-  uint64_t end = length;
-  FastResult result = kFastDone;
-  while (count < kBatch && end < limit && (r.pos >> 3) < fast_limit) {
-    result = ReadFastHeader(r, end, limit, batch[count]);
-    if (result != kFastDone) break;
-    if (batch[count].kind == 2) __builtin_prefetch(out + (end - batch[count].count) - batch[count].value);
-    ++count;
-  }
-  if (result == kFastFail) return kFastFail;
-  uint8_t* dst = out + length;
-  for (size_t i = 0; i < count; ++i) {
-    const PendingToken& t = batch[i];
-    if (t.kind == 0) {
-      CopyBits(r.data, r.size, t.value, dst, t.count);
-    } else if (t.kind == 1) {
-      std::memset(dst, static_cast<uint8_t>(t.value), t.count);
-    } else {
-      WriteCopy(dst, t.value, t.count);
-    }
-    dst += t.count;
-  }
-  length = end;
-  return count ? kFastDone : kFastDeclined;
 }
 
 bool DecodeTokens(BitReader& r, uint8_t* out, uint64_t limit) {
@@ -248,7 +205,7 @@ bool DecodeTokens(BitReader& r, uint8_t* out, uint64_t limit) {
   size_t fast_limit = r.size >= 16 ? r.size - 16 : 0;
   while (length < limit) {
     if ((r.pos >> 3) < fast_limit) {
-      FastResult fast = DecodeFastBatch(r, out, length, limit, fast_limit);
+      FastResult fast = DecodeFastToken(r, out, length, limit);
       if (fast == kFastDone) continue;
       if (fast == kFastFail) return false;
     }

@@ -144,6 +144,7 @@ class GoalReporter : public benchmark::ConsoleReporter {
     for (const Run& r : runs) {
       if (r.error_occurred) continue;
       std::string name = r.benchmark_name();
+      name = name.substr(0, name.find("/iterations:"));
       auto speed = r.counters.find("bytes_per_second");
       if (speed != r.counters.end()) g_speed[name] = speed->second;
       auto size = r.counters.find("compressed");
