@@ -5,11 +5,12 @@
 
 #include <utility>
 
+#include "actions/folder_variables.h"
 #include "core/file.h"
 #include "core/file_result.h"
 #include "core/memory.h"
-#include "actions/folder_variables.h"
 #include "core/path.h"
+#include "core/system_folder.h"
 #include "startup/archive.h"
 #include "startup/archive_errors.h"
 #include "startup/archive_state_win.h"
@@ -18,7 +19,6 @@
 #include "startup/install_script_load.h"
 #include "startup/little_endian.h"
 #include "startup/process.h"
-#include "startup/process_state.h"
 #include "startup/volume_files.h"
 #include "ui/dialogs.h"
 #include "ui/progress.h"
@@ -61,7 +61,7 @@ void WaitForVolume(File& volume, const String& path, uint32_t serial, int number
 // Reads the volumes into the buffer until it holds P bytes.
 void ReadVolumes(MemoryStream& buffer, size_t payload_size) {
   const InstallScript& s = Settings();
-  const String folder = FolderPart(Process().InstallSource);
+  const String folder = FolderPart(ProgramFilePath());
   uint32_t serial = s.first_volume_serial;
   for (int number = 2; buffer.Size() < payload_size; ++number) {
     const size_t missing = payload_size - buffer.Size();

@@ -109,9 +109,7 @@ bool ParseCommandLine(const char* text, CommandLineOptions& options, String& fau
   return true;
 }
 
-String UsageText(const char* text, const char* module_path) {
-  const String path = module_path;
-  const String program = path.Mid(path.Find("\\", path.Length(), String::kBackward) + 1);
+String UsageText(const char* text, const char* program) {
   return FormatString(
       "%s\r\n"
       "\r\n"
@@ -127,7 +125,7 @@ String UsageText(const char* text, const char* module_path) {
       "/n:\"name\"\tOverride product name.\r\n"
       "/u:\"name\"\tUninstall product by name.\r\n"
       "/r:\"program\"\tRun the specified program after a successful installation.",
-      text, program.c_str());
+      text, program);
 }
 
 String InstallSourceFromCommandLine(const char* command_line) {

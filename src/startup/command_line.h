@@ -33,9 +33,9 @@ String NextCommandLineAtom(String& remainder);
 // atom:\n..."); the options parsed before it are kept.
 bool ParseCommandLine(const char* text, CommandLineOptions& options, String& fault);
 
-// The usage message: text, a blank line, "Usage:" and the option lines, joined by CR LF, with the file part of
-// module_path as the program name.
-String UsageText(const char* text, const char* module_path);
+// The usage message: text, a blank line, "Usage:" and the option lines, joined by CR LF, with program (the
+// file name of the program, without folder) in the usage line.
+String UsageText(const char* text, const char* program);
 
 // The installer's own path from the process command line: the first item (quoted or up to a space), with
 // ".EXE" appended when its file part has no "." at all.

@@ -6,7 +6,9 @@
 #include <cstdarg>
 
 #include "core/fatal.h"
+#include "core/path.h"
 #include "core/string.h"
+#include "core/system_folder.h"
 #include "startup/command_line.h"
 #include "startup/process_state.h"
 
@@ -41,9 +43,7 @@ void ShowFatalErrorFormat(const char* format, ...) {
 }
 
 void ShowUsage(const char* text) {
-  char module[MAX_PATH + 1] = {};
-  GetModuleFileNameA(nullptr, module, MAX_PATH);
-  ShowFatalError(UsageText(text, module).c_str());
+  ShowFatalError(UsageText(text, NamePart(ProgramFilePath()).c_str()).c_str());
 }
 
 bool PumpMessages() {

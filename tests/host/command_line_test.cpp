@@ -111,7 +111,7 @@ TEST(ParseCommandLine, TwentiethAtomIgnored) {
 }
 
 TEST(UsageText, ExactText) {
-  EXPECT_STREQ(UsageText("Illegal command line atom:\nx", "C:\\dir\\setup.exe").c_str(),
+  EXPECT_STREQ(UsageText("Illegal command line atom:\nx", "setup.exe").c_str(),
                "Illegal command line atom:\nx\r\n\r\nUsage:\r\n"
                "setup.exe [/a] [/b1:\"commands\"] [/b2:\"commands\"] [/b3:\"commands\"] [/d:\"dir\"] "
                "[/n:\"name\"] [/u:\"name\"] [/r:\"program\"]\r\n\r\n"
