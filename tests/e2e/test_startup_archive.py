@@ -87,6 +87,8 @@ PE_HEADERS = [
     ("PointerToRawData 0", lambda i: i.set_section("PointerToRawData", 0), BUILT_IN.format(9)),
     ("file shorter than PointerToRawData", lambda i: i.set_section("PointerToRawData", 0x7FFFFF00),
      MESSAGE_13.format(35)),
+    ("file cut before the section", lambda i: i.data.__delitem__(slice(i.section - 1, None)), MESSAGE_13.format(35)),
+    ("file cut in the section table", lambda i: i.data.__delitem__(slice(i.entry - 8, None)), BUILT_IN.format(46)),
 ]
 
 # Damage to the archive in the loaded image, before the script is read: the built-in text.
