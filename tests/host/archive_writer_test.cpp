@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "installer_reader.h"
 #include "pe_fixture.h"
 #include "pe_writer.h"
@@ -187,6 +190,30 @@ TEST(UninstallerImage, GivesTheStubBack) {
     EditUninstallerImage(image.data(), stub_size, r.section);
     EXPECT_EQ(image, Stub()) << c.what;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WriteInstaller, WritesVolumesAndRemovesStaleOnes) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(::testing::TempDir()) / "varnobe_write_installer";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  for (const char* stale : {"Data4.ZEP", "Data5.ZEP", "Data7.ZEP"}) std::ofstream(folder / stale) << "old";
+  ArchiveLayout layout;
+  layout.max_section_size = 0x8000;
+  layout.archive_name = "Data";
+  std::string error;
+  ASSERT_TRUE(WriteInstaller(Stub(), Script(), Files(), layout, (folder / "setup.exe").string(), error)) << error;
+  EXPECT_TRUE(fs::exists(folder / "setup.exe"));
+  EXPECT_TRUE(fs::exists(folder / "Data2.ZEP"));
+  EXPECT_TRUE(fs::exists(folder / "Data3.ZEP"));
+  EXPECT_FALSE(fs::exists(folder / "Data4.ZEP"));
+  EXPECT_FALSE(fs::exists(folder / "Data5.ZEP"));
+  EXPECT_TRUE(fs::exists(folder / "Data7.ZEP")) << "not part of the numbered run";
+  fs::remove_all(folder);
 }
 
 }  // namespace

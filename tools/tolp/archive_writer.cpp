@@ -181,9 +181,12 @@ bool WriteInstaller(const std::vector<uint8_t>& stub, const std::vector<uint8_t>
   if (!BuildInstaller(stub, script, files, layout, built, error)) return false;
   if (!WriteFile(output_path, built.installer, error)) return false;
   const std::string folder = FolderOf(output_path);
-  for (size_t i = 0; i < built.volumes.size(); ++i) {
-    const std::string name = folder + layout.archive_name + std::to_string(i + 2) + ".ZEP";
-    if (!WriteFile(name, built.volumes[i], error)) return false;
-  }
+  auto volume_name = [&](size_t number) { return folder + layout.archive_name + std::to_string(number) + ".ZEP"; };
+  size_t number = 2;
+  for (const Bytes& volume : built.volumes)
+    if (!WriteFile(volume_name(number++), volume, error)) return false;
+  // Volumes left from an earlier, larger build of the same name would only mislead.
+  if (!layout.archive_name.empty())
+    while (std::remove(volume_name(number).c_str()) == 0) ++number;
   return true;
 }

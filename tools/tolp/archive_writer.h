@@ -58,7 +58,8 @@ bool BuildInstaller(const std::vector<uint8_t>& stub, const std::vector<uint8_t>
                     std::string& error);
 
 // BuildInstaller, then writes the installer to output_path and each volume beside it, named
-// layout.archive_name + number + ".ZEP" (numbers from 2).
+// layout.archive_name + number + ".ZEP" (numbers from 2); volumes numbered on from there, left by an earlier
+// build, are removed.
 bool WriteInstaller(const std::vector<uint8_t>& stub, const std::vector<uint8_t>& script,
                     const std::vector<ArchiveFile>& files, const ArchiveLayout& layout,
                     const std::string& output_path, std::string& error);
