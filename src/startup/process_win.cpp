@@ -11,14 +11,13 @@
 #include "core/system_folder.h"
 #include "startup/command_line.h"
 #include "startup/process_state.h"
+#include "ui/progress.h"
 
 void InstallFatalErrorBox() { SetFatalHandler(ShowFatalError); }
 
 void ExitInstaller() {
+  CloseProgressDialog();
   ProcessState& p = Process();
-  if (p.ProgressDialog) DestroyWindow(static_cast<HWND>(p.ProgressDialog));
-  p.ProgressDialog = nullptr;
-  p.ProgressBar = nullptr;
   if (p.InstallerWindow) {
     ShowWindow(static_cast<HWND>(p.InstallerWindow), SW_MINIMIZE);
     DestroyWindow(static_cast<HWND>(p.InstallerWindow));

@@ -9,8 +9,11 @@
 
 namespace {
 
+int g_font_changes = 0;
+
 LRESULT CALLBACK QuietProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_CLOSE) return 0;  // stays open: the test only wants the pump to see it
+  if (msg == WM_FONTCHANGE) ++g_font_changes;
   return DefWindowProcA(hwnd, msg, wp, lp);
 }
 
@@ -20,7 +23,8 @@ HWND MakeWindow() {
   wc.hInstance = GetModuleHandleA(nullptr);
   wc.lpszClassName = "VarnobePumpTest";
   RegisterClassA(&wc);
-  return CreateWindowA("VarnobePumpTest", "pump", 0, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
+  return CreateWindowA("VarnobePumpTest", "pump", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance,
+                       nullptr);
 }
 
 TEST(PumpMessages, StopsAtCloseAndQuit) {
@@ -47,6 +51,18 @@ TEST(PumpMessages, StopsAtCloseAndQuit) {
   MSG msg;
   EXPECT_TRUE(PeekMessageA(&msg, window, WM_USER + 2, WM_USER + 2, PM_NOREMOVE));
   EXPECT_FALSE(PumpMessages());
+  DestroyWindow(window);
+  while (PumpMessages()) {
+  }
+}
+
+TEST(BroadcastFontChange, ReachesTopLevelWindows) {
+  HWND window = MakeWindow();
+  ASSERT_NE(window, nullptr);
+  g_font_changes = 0;
+  BroadcastFontChange();
+  for (DWORD start = GetTickCount(); g_font_changes == 0 && GetTickCount() - start < 5000; Sleep(10)) PumpMessages();
+  EXPECT_EQ(g_font_changes, 1);
   DestroyWindow(window);
   while (PumpMessages()) {
   }
