@@ -18,6 +18,7 @@ uint32_t Checksum32(const uint8_t* bytes, size_t count) {
   }
   for (; i < words; ++i) a += LoadLE32(bytes + i * 4);
   sum += a + b + c + d;
-  for (size_t t = words * 4; t < count; ++t) sum += static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(bytes[t])));
+  // The last 1 to 3 bytes count as signed 8-bit values: 0x80..0xFF add -128..-1.
+  for (size_t t = words * 4; t < count; ++t) sum += static_cast<uint32_t>(static_cast<int32_t>(bytes[t] ^ 0x80) - 0x80);
   return sum + static_cast<uint32_t>(count);
 }

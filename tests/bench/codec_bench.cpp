@@ -153,7 +153,9 @@ class GoalReporter : public benchmark::ConsoleReporter {
   }
 };
 
+// A ratio of 0 means that one of its benchmarks did not run (filtered out or failed).
 void Goal(const char* what, double value, double bound, bool at_least) {
+  if (value == 0) return;
   bool met = at_least ? value >= bound : value <= bound;
   std::printf("  %-44s %8.3f  %s %.3f  %s\n", what, value, at_least ? ">=" : "<=", bound, met ? "met" : "MISSED");
 }
@@ -163,14 +165,13 @@ void PrintGoals() {
     auto speed = [&](const char* bench) { return g_speed[std::string(bench) + "/" + c.name]; };
     auto size = [&](const char* bench) { return g_size[std::string(bench) + "/" + c.name]; };
     std::printf("\nGoals on %s (%zu bytes):\n", c.name.c_str(), c.data.size());
-    if (speed("Decode") > 0 && speed("Inflate") > 0) Goal("decode / zlib inflate", speed("Decode") / speed("Inflate"), 2.0, true);
-    if (speed("Decode") > 0 && speed("Lz4Decompress") > 0)
-      Goal("decode / LZ4 decompress", speed("Decode") / speed("Lz4Decompress"), 0.5, true);
-    if (speed("Checksum32") > 0 && speed("Memcpy") > 0) Goal("Checksum32 / memcpy", speed("Checksum32") / speed("Memcpy"), 0.8, true);
-    if (speed("XorScramble") > 0 && speed("Memcpy") > 0)
-      std::printf("  %-44s %8.3f  (no goal)\n", "XorScramble / memcpy", speed("XorScramble") / speed("Memcpy"));
-    if (size("Encode") > 0 && size("Lz4Hc12") > 0) Goal("encoded size / lz4 -12 size", size("Encode") / size("Lz4Hc12"), 1.0, false);
-    if (size("Encode") > 0 && size("Deflate9") > 0) Goal("encoded size / gzip -9 size", size("Encode") / size("Deflate9"), 1.12, false);
+    auto ratio = [](double a, double b) { return a > 0 && b > 0 ? a / b : 0.0; };
+    Goal("decode / zlib inflate", ratio(speed("Decode"), speed("Inflate")), 2.0, true);
+    Goal("decode / LZ4 decompress", ratio(speed("Decode"), speed("Lz4Decompress")), 0.5, true);
+    Goal("Checksum32 / memcpy", ratio(speed("Checksum32"), speed("Memcpy")), 0.8, true);
+    std::printf("  %-44s %8.3f  (no goal)\n", "XorScramble / memcpy", ratio(speed("XorScramble"), speed("Memcpy")));
+    Goal("encoded size / lz4 -12 size", ratio(size("Encode"), size("Lz4Hc12")), 1.0, false);
+    Goal("encoded size / gzip -9 size", ratio(size("Encode"), size("Deflate9")), 1.12, false);
     std::printf("  sizes: ours %.0f, gzip -9 %.0f, lz4 -12 %.0f\n", size("Encode"), size("Deflate9"), size("Lz4Hc12"));
   }
 }
@@ -188,7 +189,8 @@ int main(int argc, char** argv) {
     Corpus c;
     c.name = name;
     if (!ReadFile(dir + "/" + name + ".bin", &c.data)) {
-      std::fprintf(stderr, "codec_bench: %s/%s.bin missing; make it with tests/bench/make_corpus\n", dir.c_str(), name);
+      std::fprintf(stderr, "codec_bench: %s/%s.bin missing; make it with tests/bench/make_corpus\n", dir.c_str(),
+                   name);
       return 1;
     }
     EncodeBlock(c.data.data(), c.data.size(), &c.block);
@@ -200,7 +202,8 @@ int main(int argc, char** argv) {
     const Corpus* p = &c;
     benchmark::RegisterBenchmark(("Decode/" + c.name).c_str(), BM_Decode, p)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("Inflate/" + c.name).c_str(), BM_Inflate, p)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("Lz4Decompress/" + c.name).c_str(), BM_Lz4Decompress, p)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("Lz4Decompress/" + c.name).c_str(), BM_Lz4Decompress, p)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("Memcpy/" + c.name).c_str(), BM_Memcpy, p)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("Checksum32/" + c.name).c_str(), BM_Checksum32, p)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("XorScramble/" + c.name).c_str(), BM_XorScramble, p)->Unit(benchmark::kMillisecond);

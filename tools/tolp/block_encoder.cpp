@@ -1,7 +1,6 @@
 #include "block_encoder.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "startup/block_codec.h"
 #include "startup/little_endian.h"
@@ -60,7 +59,9 @@ struct CostTables {
     for (size_t r = 0; r < literal_step.size(); ++r) literal_step[r] = static_cast<uint8_t>(LiteralStepCost(r));
     for (uint32_t n = 3; n <= kRunChoices; ++n) byte_run[n] = static_cast<uint8_t>(ByteRunCost(n));
   }
-  unsigned LiteralStep(uint64_t run) const { return run < literal_step.size() ? literal_step[run] : LiteralStepCost(run); }
+  unsigned LiteralStep(uint64_t run) const {
+    return run < literal_step.size() ? literal_step[run] : LiteralStepCost(run);
+  }
 };
 
 const CostTables& SharedCostTables() {
