@@ -2,51 +2,11 @@
 message table is loaded, message 13 of the script after; exit code 1 every time. Installers are built with
 tolp and damaged field by field with installer_damage."""
 
-import os
-import subprocess
-
 import pytest
 
-from harness import build_root, command_line, windows_path
+from harness import command_line, windows_path
 from installer_damage import InstallerFile
-
-BUILT_IN = (
-    "This installation program is corrupt.  This is usually caused by a faulty download, but it can also be "
-    "caused by a virus on your computer.  The installation cannot proceed.\r\n\r\nDelete the corrupted "
-    "installer (to prevent caching), then re-download it.  If the problem persists, check your system for "
-    "viruses.\r\n\r\nError code: {}"
-)
-MESSAGE_13 = "Damaged setup, code {}."
-
-NO_ARCHIVE = (
-    "This program performs installations and uninstallations.\r\nThere is no installation archive present.\r\n"
-    "No Uninstallation parameters were specified.\r\n\r\nYou should not delete this program or execute it directly."
-)
-
-
-def tolp():
-    return os.environ.get("VARNOBE_TOLP") or str(build_root() / "host" / "tolp")
-
-
-def build_installer(folder, flags=(), archive="", files=(("a.txt", b"alpha " * 50), ("b.bin", bytes(range(256)) * 8)),
-                    messages=None, window=False):
-    folder.mkdir(parents=True, exist_ok=True)
-    lines = ['[product]', 'name = "Damage Test"', '', '[flags]', f'no_installer_window = {str(not window).lower()}']
-    lines += [f"{flag} = true" for flag in flags]
-    lines += ['', '[archive]', 'name = "Data"', archive, '', '[messages.English]', f'13 = "{(messages or {}).get(13, MESSAGE_13.format("%d"))}"']
-    lines += [f'{n} = "{text}"' for n, text in (messages or {}).items() if n != 13]
-    for name, content in files:
-        (folder / name).write_bytes(content)
-        lines += ['', '[[file]]', f'source = "{name}"']
-    manifest = folder / "setup.toml"
-    manifest.write_text("\n".join(lines) + "\n")
-    output = folder / "setup.exe"
-    stub = build_root() / "win32" / "varnobe.exe"
-    done = subprocess.run([tolp(), "build", str(manifest), "-o", str(output), "--stub", str(stub)],
-                          capture_output=True, text=True)
-    assert done.returncode == 0, done.stderr
-    return output
-
+from startup_installers import BUILT_IN, MESSAGE_13, NO_ARCHIVE, build_installer
 
 def fatal_text(wine, path, image=None):
     run = wine.robot(command_line(path), '''

@@ -4,6 +4,7 @@ a program without an archive, each in the FATAL ERROR box, with exit code 1 ever
 import pytest
 
 from harness import command_line
+from startup_installers import NO_ARCHIVE
 
 USAGE_TAIL = (
     "\r\n\r\nUsage:\r\n"
@@ -18,12 +19,6 @@ USAGE_TAIL = (
     '/u:"name"\tUninstall product by name.\r\n'
     '/r:"program"\tRun the specified program after a successful installation.'
 )
-
-NO_ARCHIVE = (
-    "This program performs installations and uninstallations.\r\nThere is no installation archive present.\r\n"
-    "No Uninstallation parameters were specified.\r\n\r\nYou should not delete this program or execute it directly."
-)
-
 
 def fatal_box(wine, command):
     run = wine.robot(command, '''

@@ -6,7 +6,7 @@ import pytest
 
 from harness import command_line, windows_path
 from installer_damage import InstallerFile
-from test_startup_archive import NO_ARCHIVE, build_installer
+from startup_installers import NO_ARCHIVE, build_installer
 
 BIG = bytes((i * 7919 >> 3) & 0xFF for i in range(300000))
 

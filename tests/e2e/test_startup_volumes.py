@@ -6,7 +6,7 @@ import struct
 import pytest
 
 from harness import command_line
-from test_startup_archive import build_installer
+from startup_installers import build_installer
 
 BIG = bytes((i * 7919 >> 3) & 0xFF for i in range(300000))
 MESSAGES = {26: "Insert volume %d (drive %c).", 27: "Volume needed", 28: "Cancel the installation?",
