@@ -194,6 +194,12 @@ int main(int argc, char** argv) {
       return 1;
     }
     EncodeBlock(c.data.data(), c.data.size(), &c.block);
+    MemoryStream check;
+    if (!DecodeBlock(c.block.data(), c.block.size(), &check) || check.Size() != c.data.size() ||
+        std::memcmp(check.Data(), c.data.data(), c.data.size()) != 0) {
+      std::fprintf(stderr, "codec_bench: the %s block does not decode to its input\n", name);
+      return 1;
+    }
     c.deflate = Deflate(c.data);
     c.lz4 = Lz4Hc(c.data);
     g_corpora.push_back(std::move(c));
