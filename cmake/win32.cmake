@@ -3,7 +3,7 @@ add_compile_definitions(WINVER=0x0500 _WIN32_WINNT=0x0500 _WIN32_IE=0x0500 WIN32
 
 add_library(varnobe_runtime STATIC ${RUNTIME_SOURCES})
 target_include_directories(varnobe_runtime PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_compile_options(varnobe_runtime PUBLIC -Os -fno-exceptions -ffunction-sections -fdata-sections
+target_compile_options(varnobe_runtime PUBLIC -Os -fno-exceptions -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-threadsafe-statics -ffunction-sections
                        ${RUNTIME_WARNINGS})
 target_link_libraries(varnobe_runtime PUBLIC ole32 oleaut32 uuid comctl32 comdlg32 shell32 version)
 
