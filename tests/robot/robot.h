@@ -65,6 +65,8 @@ std::string ClassName(HWND hwnd);
 bool IsMessageBox(HWND hwnd);
 std::string MessageBoxText(HWND hwnd);
 HWND FindControl(HWND window, long id);
+// SendMessageW that gives up (false) when the program does not answer within a bounded time.
+bool SendWithTimeout(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, DWORD_PTR* result = nullptr);
 
 // Records, one JSON object a line.
 std::string JsonString(const std::string& utf8);

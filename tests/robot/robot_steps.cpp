@@ -93,10 +93,6 @@ HWND UsableControl(Robot& robot, const std::string& word) {
   return control;
 }
 
-bool SendWithTimeout(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, DWORD_PTR* result = nullptr) {
-  DWORD_PTR ignored = 0;
-  return SendMessageTimeoutW(hwnd, message, wparam, lparam, SMTO_ABORTIFHUNG, 2000, result ? result : &ignored);
-}
 
 void Notify(HWND control, WORD code) {
   PostMessageW(GetParent(control), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), code),

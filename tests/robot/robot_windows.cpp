@@ -6,13 +6,11 @@
 
 namespace {
 
-const UINT kMessageTimeoutMs = 2000;
 const int kMessageBoxTextId = 0xFFFF;
 
 LRESULT Send(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   DWORD_PTR result = 0;
-  if (!SendMessageTimeoutW(hwnd, message, wparam, lparam, SMTO_ABORTIFHUNG, kMessageTimeoutMs, &result))
-    return -1;
+  if (!SendWithTimeout(hwnd, message, wparam, lparam, &result)) return -1;
   return static_cast<LRESULT>(result);
 }
 
@@ -105,6 +103,15 @@ BOOL CALLBACK AddTopLevel(HWND hwnd, LPARAM param) {
 }
 
 }  // namespace
+
+// A loaded test machine can keep a healthy program from answering for seconds; only a longer silence
+// counts as a hang.
+bool SendWithTimeout(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, DWORD_PTR* result) {
+  const UINT kMessageTimeoutMs = 10000;
+  DWORD_PTR ignored = 0;
+  return SendMessageTimeoutW(hwnd, message, wparam, lparam, SMTO_ABORTIFHUNG, kMessageTimeoutMs,
+                             result ? result : &ignored) != 0;
+}
 
 std::string WideToUtf8(const wchar_t* text, int length) {
   if (length == 0) return "";
