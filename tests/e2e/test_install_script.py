@@ -39,17 +39,6 @@ def make_installer(tmp_path, tag, *changes):
     return out
 
 
-def fatal_run(wine, command):
-    run = wine.robot(command, '''
-        box caption="FATAL ERROR"
-        answer ok
-        exit 1
-    ''')
-    assert run.ok, run.summary()
-    assert run.exit_code == 1
-    return run
-
-
 def has_installer_window(run):
     return any(w.cls == "ZEP Window Class" for w in run.windows)
 
@@ -69,7 +58,7 @@ def has_installer_window(run):
     ("messages=10001", 31),
 ])
 def test_fault_before_the_message_table_shows_the_built_in_text(wine, tmp_path, change, code):
-    run = fatal_run(wine, command_line(make_installer(tmp_path, code, change)))
+    run = wine.fatal_run(command_line(make_installer(tmp_path, code, change)))
     assert run.only_box(caption="FATAL ERROR").text == BUILT_IN.format(code)
     # The installer window was made after the third field, before the fault was found.
     assert has_installer_window(run), run.summary()
@@ -78,12 +67,12 @@ def test_fault_before_the_message_table_shows_the_built_in_text(wine, tmp_path, 
 @pytest.mark.parametrize("args, product", [((), "Broken"), (("/n:Other",), "Other")])
 def test_fault_after_the_message_table_shows_message_13(wine, tmp_path, args, product):
     installer = make_installer(tmp_path, "end", "end_marker=0xD3E82B96")
-    run = fatal_run(wine, command_line(installer, *args))
+    run = wine.fatal_run(command_line(installer, *args))
     assert run.only_box(caption="FATAL ERROR").text == f"{product}: script fault end: 32"
 
 
 def test_no_installer_window_with_bit_29(wine, tmp_path):
     installer = make_installer(tmp_path, 19, "minimum_step_time=10000", "flags=0x20000004")
-    run = fatal_run(wine, command_line(installer))
+    run = wine.fatal_run(command_line(installer))
     assert run.only_box(caption="FATAL ERROR").text == BUILT_IN.format(19)
     assert not has_installer_window(run), run.summary()

@@ -9,14 +9,7 @@ from installer_damage import InstallerFile
 from startup_installers import BUILT_IN, MESSAGE_13, NO_ARCHIVE, build_installer
 
 def fatal_text(wine, path, image=None):
-    run = wine.robot(command_line(path), '''
-        box caption="FATAL ERROR"
-        answer ok
-        exit 1
-    ''', image=image)
-    assert run.ok, run.summary()
-    assert run.exit_code == 1
-    return run.only_box(caption="FATAL ERROR").text
+    return wine.fatal_run(command_line(path), image=image).only_box(caption="FATAL ERROR").text
 
 
 def damaged_copy(path, damage):
@@ -97,12 +90,7 @@ def test_own_file_named_without_extension_gets_exe(wine, tmp_path):
     path = build_installer(tmp_path / "build")
     copy = damaged_copy(path, lambda i: i.set_pe("NumberOfSections", 3))
     command = '"' + windows_path(copy)[:-len(".exe")] + '" /a'
-    run = wine.robot(command, '''
-        box caption="FATAL ERROR"
-        answer ok
-        exit 1
-    ''', image=path)
-    assert run.ok, run.summary()
+    run = wine.fatal_run(command, image=path)
     assert run.only_box(caption="FATAL ERROR").text == BUILT_IN.format(44)
 
 
@@ -117,25 +105,14 @@ def test_own_file_that_cannot_be_opened(wine, tmp_path):
 def test_fault_over_the_installer_window(wine, tmp_path):
     path = damaged_in_place(build_installer(tmp_path / "build", window=True),
                             lambda i: i.set_header("payload_checksum", i.header("payload_checksum") ^ 1))
-    run = wine.robot(command_line(path), '''
-        window caption="Damage Test"
-        box caption="FATAL ERROR"
-        answer ok
-        exit 1
-    ''')
-    assert run.ok, run.summary()
+    run = wine.fatal_run(command_line(path), before='window caption="Damage Test"\n')
     assert run.only_box(caption="FATAL ERROR").text == MESSAGE_13.format(55)
 
 
 def test_product_name_from_the_command_line_reaches_message_13(wine, tmp_path):
     path = build_installer(tmp_path / "build", messages={13: "<product> is damaged (%d)."})
     damaged_in_place(path, lambda i: i.set_header("payload_checksum", i.header("payload_checksum") ^ 1))
-    run = wine.robot(command_line(path) + ' /a /n:"Other Name"', '''
-        box caption="FATAL ERROR"
-        answer ok
-        exit 1
-    ''')
-    assert run.ok, run.summary()
+    run = wine.fatal_run(command_line(path) + ' /a /n:"Other Name"')
     assert run.only_box(caption="FATAL ERROR").text == "Other Name is damaged (55)."
 
 

@@ -21,14 +21,7 @@ USAGE_TAIL = (
 )
 
 def fatal_box(wine, command):
-    run = wine.robot(command, '''
-        box caption="FATAL ERROR"
-        answer ok
-        exit 1
-    ''')
-    assert run.ok, run.summary()
-    assert run.exit_code == 1
-    return run.only_box(caption="FATAL ERROR")
+    return wine.fatal_run(command).only_box(caption="FATAL ERROR")
 
 
 @pytest.mark.parametrize("args, first_line", [

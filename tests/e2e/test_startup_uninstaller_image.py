@@ -37,10 +37,5 @@ def test_uninstaller_image_runs_and_has_no_archive(wine, win32_build, tmp_path, 
     assert len(image) < section + 4096, "no payload in the uninstaller"
     if data_in_file and "volume" not in archive:
         assert image.endswith(signature)
-    run = wine.robot(command_line(uninstaller), '''
-        box caption="FATAL ERROR"
-        answer ok
-        exit 1
-    ''')
-    assert run.ok, run.summary()
+    run = wine.fatal_run(command_line(uninstaller))
     assert run.only_box(caption="FATAL ERROR").text == NO_ARCHIVE

@@ -156,6 +156,18 @@ class WinePrefix:
             raise AssertionError(f"the robot run hit wine-run's timeout:\n{run.summary()}")
         return run
 
+    def fatal_run(self, command, image=None, before=""):
+        """Starts `command` through the robot, expecting a FATAL ERROR box (after the robot lines `before`):
+        answers it and checks that the program then ended with exit code 1. Returns the run."""
+        run = self.robot(command, before + '''
+            box caption="FATAL ERROR"
+            answer ok
+            exit 1
+        ''', image=image)
+        assert run.ok, run.summary()
+        assert run.exit_code == 1
+        return run
+
     def screenshot(self, name="screen"):
         """The display now (only with a shared display; during a run, use the script's `shot NAME`)."""
         if not self.display:
