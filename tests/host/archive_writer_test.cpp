@@ -57,13 +57,18 @@ const LayoutCase kLayouts[] = {
     {"maximum larger than the archive", false, false, 0x100000, 0},
 };
 
+ArchiveLayout LayoutOf(const LayoutCase& c) {
+  ArchiveLayout layout;
+  layout.compress_payload = c.compress;
+  layout.data_in_file = c.data_in_file;
+  layout.max_section_size = c.max;
+  layout.archive_name = "Data";
+  return layout;
+}
+
 TEST(BuildInstaller, LayoutsReadBack) {
   for (const LayoutCase& c : kLayouts) {
-    ArchiveLayout layout;
-    layout.compress_payload = c.compress;
-    layout.data_in_file = c.data_in_file;
-    layout.max_section_size = c.max;
-    layout.archive_name = "Data";
+    ArchiveLayout layout = LayoutOf(c);
     layout.first_volume_serial = 7;
     InstallerBytes built;
     std::string error;
@@ -173,11 +178,7 @@ TEST(AddArchiveSection, NeedsThreeFreeSlots) {
 
 TEST(UninstallerImage, GivesTheStubBack) {
   for (const LayoutCase& c : kLayouts) {
-    ArchiveLayout layout;
-    layout.compress_payload = c.compress;
-    layout.data_in_file = c.data_in_file;
-    layout.max_section_size = c.max;
-    layout.archive_name = "Data";
+    ArchiveLayout layout = LayoutOf(c);
     InstallerBytes built;
     std::string error;
     ASSERT_TRUE(BuildInstaller(Stub(), Script(), Files(), layout, built, error)) << error;
