@@ -1,5 +1,6 @@
 // The install script reader on scripts the builder's writer makes: every field, every bound with its error
-// code, the fields that bits 2 and 16 leave out, truncation, damage and the defaults of empty fields.
+// code, the fields that bits 2 and 16 leave out, damage and the defaults of empty fields (truncation: in
+// install_script_truncation_test.cpp).
 #include "startup/install_script_reader.h"
 
 #include <gtest/gtest.h>
@@ -358,24 +359,6 @@ TEST(InstallScript, ChecksumAndEndMarker) {
   std::vector<uint8_t> longer = good;
   longer.push_back(0);  // bytes after the end marker are not looked at
   EXPECT_EQ(Read(longer).code, 0);
-}
-
-// Cut anywhere (with a matching key, so the checksum passes), the script is always refused, and every read
-// past the end completes with zeros instead of running off the block.
-TEST(InstallScript, TruncatedScriptsAreRefused) {
-  InstallScript s = Sample();
-  s.texts.entries.Resize(3);
-  const std::vector<uint8_t> full = EncodeInstallScript(s);
-  for (size_t n = 0; n < full.size(); ++n) {
-    const std::vector<uint8_t> cut(full.begin(), full.begin() + n);
-    EXPECT_NE(Read(cut).code, 0) << "cut at " << n;
-  }
-  // Cut within the head, the blank ArchiveName is the first test to fail.
-  const std::vector<uint8_t> head(full.begin(), full.begin() + 20);
-  EXPECT_EQ(Read(head).code, 21);
-  // Cut just before the end marker: the marker reads as zero.
-  const std::vector<uint8_t> no_marker(full.begin(), full.end() - 4);
-  EXPECT_EQ(Read(no_marker).code, 32);
 }
 
 TEST(InstallScript, DefaultsOfEmptyFields) {
