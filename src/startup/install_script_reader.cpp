@@ -14,6 +14,9 @@ namespace {
 struct ScriptReader {
   MemoryStream& block;
 
+  // From here on every value reads as zero or empty.
+  bool AtEnd() const { return block.Remaining() == 0; }
+
   uint8_t U8() {
     uint8_t v = 0;
     block.Read(&v, 1);
@@ -72,16 +75,49 @@ struct ScriptReader {
     }
     block.Read(out, n);
   }
-
-  // A text list whose count must not exceed the bound.
-  bool TextList(Array<String>& out, uint32_t bound) {
-    const uint32_t count = U32();
-    if (count > bound) return false;
-    out.Resize(static_cast<int>(count));
-    for (uint32_t i = 0; i < count; ++i) Text(out[static_cast<int>(i)]);
-    return true;
-  }
 };
+
+// Appends up to `count` entries to the empty list `out`, each read by read_one. Once the block is at its end
+// every later entry would read as zeros and empty texts, no test looks at them and the read is bound to
+// fail further on, so they are not made: a damaged count costs no memory or time, and the reading goes on
+// from the same position with the same values as after them.
+template <class T, class ReadOne>
+void ReadEntries(ScriptReader& r, uint32_t count, Array<T>& out, ReadOne read_one) {
+  for (uint32_t i = 0; i < count && !r.AtEnd(); ++i) read_one(r, out.Append(T()));
+}
+
+void ReadText(ScriptReader& r, String& text) { r.Text(text); }
+
+// A text list whose count must not exceed the bound.
+bool ReadTextList(ScriptReader& r, Array<String>& out, uint32_t bound) {
+  const uint32_t count = r.U32();
+  if (count > bound) return false;
+  ReadEntries(r, count, out, ReadText);
+  return true;
+}
+
+void ReadAssociation(ScriptReader& r, FileAssociation& a) {
+  a.options = r.U32();
+  String* texts[] = {&a.extension, &a.file_class, &a.description, &a.verb,
+                     &a.label,     &a.command,    &a.language,    &a.icon};
+  for (String* t : texts) r.Text(*t);
+}
+
+void ReadShortcut(ScriptReader& r, Shortcut& c) {
+  String* texts[] = {&c.target, &c.name, &c.icon, &c.arguments, &c.working_dir};
+  for (String* t : texts) r.Text(*t);
+  c.desktop = r.U8();
+  c.start_menu = r.U8();
+  c.startup = r.U8();
+  c.permanent = r.U8();
+  c.expand_target = 1;
+}
+
+void ReadUninstallValue(ScriptReader& r, UninstallData& u) {
+  r.Text(u.name);
+  u.type = r.U8();
+  r.Text(u.value);
+}
 
 void ReadFileTimes(ScriptReader& r, ScriptFileTime& t) {
   uint8_t raw[24];
@@ -112,8 +148,8 @@ int ReadHead(ScriptReader& r, const ScriptReadOptions& options, InstallScript& s
   s.bitmap_size = r.U32();
   if (s.bitmap_size > kMaxBitmapSize) return kErrorBitmapSize;
   s.stretch_mode = r.U32();
-  if (!r.TextList(s.license_texts, kMaxPageTexts)) return kErrorLicenseCount;
-  if (!r.TextList(s.readme_texts, kMaxPageTexts)) return kErrorReadmeCount;
+  if (!ReadTextList(r, s.license_texts, kMaxPageTexts)) return kErrorLicenseCount;
+  if (!ReadTextList(r, s.readme_texts, kMaxPageTexts)) return kErrorReadmeCount;
   r.Text(s.uninstall_subdir);
   r.Text(s.archive_name);
   if (s.archive_name.IsBlank()) return kErrorArchiveName;
@@ -155,6 +191,9 @@ int ReadAppearanceAndBatches(ScriptReader& r, const ScriptReadOptions& options, 
 
 int ReadRecordLists(ScriptReader& r, InstallScript& s) {
   for (;;) {
+    // At the end every later pattern reads empty, which is never the sentinel: empty records would be
+    // added until the bound fails.
+    if (r.AtEnd()) return kErrorDeletionCount;
     String pattern = r.Text();
     if (pattern.Compare(kDeletionSentinel) == 0) break;
     if (s.file_deletions.Count() >= kMaxFileDeletions) return kErrorDeletionCount;
@@ -168,58 +207,31 @@ int ReadRecordLists(ScriptReader& r, InstallScript& s) {
 
   uint32_t count = r.U32();
   if (count > kMaxScriptRecords) return kErrorAssociationCount;
-  s.file_associations.Resize(static_cast<int>(count));
-  for (int i = 0; i < static_cast<int>(count); ++i) {
-    FileAssociation& a = s.file_associations[i];
-    a.options = r.U32();
-    String* texts[] = {&a.extension, &a.file_class, &a.description, &a.verb,
-                       &a.label,     &a.command,    &a.language,    &a.icon};
-    for (String* t : texts) r.Text(*t);
-  }
-
+  ReadEntries(r, count, s.file_associations, ReadAssociation);
   count = r.U32();
   if (count > kMaxScriptRecords) return kErrorShortcutCount;
-  s.shortcuts.Resize(static_cast<int>(count));
-  for (int i = 0; i < static_cast<int>(count); ++i) {
-    Shortcut& c = s.shortcuts[i];
-    String* texts[] = {&c.target, &c.name, &c.icon, &c.arguments, &c.working_dir};
-    for (String* t : texts) r.Text(*t);
-    c.desktop = r.U8();
-    c.start_menu = r.U8();
-    c.startup = r.U8();
-    c.permanent = r.U8();
-    c.expand_target = 1;
-  }
-
+  ReadEntries(r, count, s.shortcuts, ReadShortcut);
   count = r.U32();
   if (count > kMaxScriptRecords) return kErrorUninstallDataCount;
-  s.uninstall_data.Resize(static_cast<int>(count));
-  for (int i = 0; i < static_cast<int>(count); ++i) {
-    UninstallData& u = s.uninstall_data[i];
-    r.Text(u.name);
-    u.type = r.U8();
-    r.Text(u.value);
-  }
+  ReadEntries(r, count, s.uninstall_data, ReadUninstallValue);
   return 0;
 }
 
+// Languages, message count, the language names, then the message table message-major.
 int ReadTexts(ScriptReader& r, TextTable& t) {
   const uint32_t languages = r.U8();
   if (languages < 1 || languages > kMaxLanguages) return kErrorLanguageCount;
   const uint32_t messages = r.U32();
   if (messages < 1 || messages > kMaxMessages) return kErrorMessageCount;
-  t.language_names.Resize(static_cast<int>(languages));
-  for (int i = 0; i < static_cast<int>(languages); ++i) r.Text(t.language_names[i]);
+  ReadEntries(r, languages, t.language_names, ReadText);
   t.language_index = DefaultLanguageIndex(t.language_names);
-  t.entries.Resize(static_cast<int>(messages));
-  for (int n = 0; n < static_cast<int>(messages); ++n) {
-    Array<String>& entry = t.entries[n];
+  ReadEntries(r, messages, t.entries, [languages](ScriptReader& reader, Array<String>& entry) {
     entry.Resize(static_cast<int>(languages));
-    for (int i = 0; i < static_cast<int>(languages); ++i) {
-      r.Text(entry[i]);
-      entry[i].NormalizeLineBreaks();
+    for (String& text : entry) {
+      reader.Text(text);
+      text.NormalizeLineBreaks();
     }
-  }
+  });
   return 0;
 }
 

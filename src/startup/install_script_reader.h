@@ -18,8 +18,9 @@ struct ScriptReadOptions {
 };
 
 // Reads the whole block from its start. Returns 0 when every test passed, else the archive error code;
-// `script` then holds what was read up to the failing field. Message texts get CR LF line breaks and the
-// current language is the default one.
+// `script` then holds what was read up to the failing field, its lists ending where the block ended (the
+// entries a damaged count declares beyond the end, all zeros and empty texts, are not made). Message texts
+// get CR LF line breaks and the current language is the default one.
 int ReadInstallScript(MemoryStream& block, const ScriptReadOptions& options, InstallScript& script);
 
 // The defaults of empty fields, applied in field order after a successful read: DisplayName (unless the
