@@ -6,9 +6,10 @@
 
 namespace {
 
-// Literal runs and short copies are written in whole 8- and 16-byte words; the output buffer keeps this
-// much room past L so that those stores never leave it. The decoded length is still exactly L.
-constexpr size_t kOutputSlack = 32;
+// Literal runs and copies are written in whole 8- and 16-byte words, a copy's first 64 bytes at once; the
+// output buffer keeps this much room past L so that those stores never leave it. The decoded length is
+// still exactly L.
+constexpr size_t kOutputSlack = 64;
 
 struct BitReader {
   const uint8_t* data;
@@ -130,13 +131,18 @@ bool DecodeByteRun(BitReader& r, uint8_t* out, uint64_t& length, uint64_t limit)
 inline __attribute__((always_inline)) void WriteCopy(uint8_t* dst, uint64_t distance, uint64_t count) {
   const uint8_t* src = dst - distance;
   size_t n = static_cast<size_t>(count);
-  if (distance >= 16 && n <= 64) {
-    // Each 16-byte word is read from bytes already final: the source ends at least 16 bytes before the
-    // word being written.
-    for (size_t i = 0; i < n; i += 16) std::memcpy(dst + i, src + i, 16);
-  } else {
+  if (distance < 16) {
     std::memcpy(dst, src, n);
+    return;
   }
+  // Each 16-byte word is read from bytes already final: the source ends at least 16 bytes before the word
+  // being written. The first 64 bytes are written whatever the count (most copies are shorter), so that
+  // the common copy costs no branch on its length; what lies past the count is overwritten later.
+  std::memcpy(dst, src, 16);
+  std::memcpy(dst + 16, src + 16, 16);
+  std::memcpy(dst + 32, src + 32, 16);
+  std::memcpy(dst + 48, src + 48, 16);
+  for (size_t i = 64; i < n; i += 16) std::memcpy(dst + i, src + i, 16);
 }
 
 bool DecodeCopy(BitReader& r, uint8_t* out, uint64_t& length, uint64_t limit) {

@@ -235,17 +235,23 @@ TEST(BlockCodecRoundTrip, Inputs) {
                                           Bytes(3, 3), Text(500), Bytes(17, 0)}),
        true},
   };
-  for (auto& c : cases) {
-    Bytes block;
-    ASSERT_TRUE(EncodeBlock(c.data.data(), c.data.size(), &block)) << c.name;
-    MemoryStream out;
-    ASSERT_TRUE(DecodeBlock(block.data(), block.size(), &out)) << c.name;
-    ASSERT_EQ(out.Size(), c.data.size()) << c.name;
-    EXPECT_TRUE(c.data.empty() || std::equal(c.data.begin(), c.data.end(), out.Data())) << c.name;
-    if (c.shrinks) EXPECT_LT(block.size() * 2, c.data.size()) << c.name;
-    Bytes again;
-    EncodeBlock(c.data.data(), c.data.size(), &again);
-    EXPECT_EQ(again, block) << c.name << ": same input, same block";
+  // The default options and the smallest blocks (no price per token); the shrink check is made on the
+  // smallest, since a price per token gives up some size on small mixed inputs.
+  BlockEncoderOptions smallest;
+  smallest.token_price = 0;
+  for (const BlockEncoderOptions& options : {BlockEncoderOptions(), smallest}) {
+    for (auto& c : cases) {
+      Bytes block;
+      ASSERT_TRUE(EncodeBlock(c.data.data(), c.data.size(), &block, options)) << c.name;
+      MemoryStream out;
+      ASSERT_TRUE(DecodeBlock(block.data(), block.size(), &out)) << c.name;
+      ASSERT_EQ(out.Size(), c.data.size()) << c.name;
+      EXPECT_TRUE(c.data.empty() || std::equal(c.data.begin(), c.data.end(), out.Data())) << c.name;
+      if (c.shrinks && options.token_price == 0) EXPECT_LT(block.size() * 2, c.data.size()) << c.name;
+      Bytes again;
+      EncodeBlock(c.data.data(), c.data.size(), &again, options);
+      EXPECT_EQ(again, block) << c.name << ": same input, same block";
+    }
   }
 }
 

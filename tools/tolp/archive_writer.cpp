@@ -82,7 +82,10 @@ Bytes ArchiveHead(const std::vector<ArchiveFile>& files, const Bytes& settings, 
 
 bool MaskedSettings(const std::vector<uint8_t>& script, Bytes& settings, uint32_t& key, std::string& error) {
   key = Checksum32(script.data(), script.size());
-  if (!EncodeBlock(script.data(), script.size(), &settings) || settings.size() > kMaxSettingsSize)
+  // The script is small and decoded once: the smallest block serves it best.
+  BlockEncoderOptions smallest;
+  smallest.token_price = 0;
+  if (!EncodeBlock(script.data(), script.size(), &settings, smallest) || settings.size() > kMaxSettingsSize)
     return Fail(error, "the encoded install script is larger than 0x31FFFFF bytes");
   XorScramble(settings.data(), settings.size(), key);
   return true;

@@ -241,23 +241,24 @@ struct Encoder {
   }
 
   void Parse(size_t count) {
+    const uint64_t token = options.token_price;
     nodes.assign(count + 1, Node{kInfinite, 0, 0, 0, kLiteral});
     nodes[0].cost = 0;
     nodes[0].run = static_cast<uint32_t>(std::min<size_t>(literal_count, UINT32_MAX));
     for (size_t i = 0; i < count; ++i) {
       uint64_t here = nodes[i].cost;
       uint32_t literals = nodes[i].kind == kLiteral ? nodes[i].run : 0;
-      Relax(i + 1, here + costs.LiteralStep(literals), kLiteral, 1, 0, literals + 1);
+      Relax(i + 1, here + costs.LiteralStep(literals) + (literals ? 0 : token), kLiteral, 1, 0, literals + 1);
       uint32_t run = runs[i];
       if (run >= 3) {
         uint32_t tried = std::min(run, kRunChoices);
-        for (uint32_t n = 3; n <= tried; ++n) Relax(i + n, here + costs.byte_run[n], kByteRun, n, 0, 0);
-        if (run > tried) Relax(i + run, here + ByteRunCost(run), kByteRun, run, 0, 0);
+        for (uint32_t n = 3; n <= tried; ++n) Relax(i + n, here + token + costs.byte_run[n], kByteRun, n, 0, 0);
+        if (run > tried) Relax(i + run, here + token + ByteRunCost(run), kByteRun, run, 0, 0);
       }
       uint32_t shorter = 3;
       for (uint32_t m = match_begin[i]; m < match_begin[i + 1]; ++m) {
         const Match& match = matches[m];
-        uint64_t base = here + CopyDistanceCost(match.distance);
+        uint64_t base = here + token + CopyDistanceCost(match.distance);
         for (uint32_t n = shorter + 1; n <= match.length; ++n) {
           // Past the first lengths only the longest of each length class is tried: the positions in
           // between are reached as well by the same copy found again one position later.
