@@ -83,6 +83,12 @@ inline __attribute__((always_inline)) bool ReadVarInt(BitReader& r, unsigned bas
   return true;
 }
 
+// 8 bytes stored as 8-bit fields from bit `shift` (0 to 7) of src[0]; reads 16 bytes. The high part is
+// shifted in two steps so that a shift of 0 needs no shift by 64.
+inline uint64_t LoadShifted(const uint8_t* src, unsigned shift) {
+  return (LoadLE64(src) >> shift) | ((LoadLE64(src + 8) << 1) << (63 - shift));
+}
+
 // n bytes stored as 8-bit fields from the current bit position; the caller has checked that they exist.
 inline __attribute__((always_inline)) void CopyBits(BitReader& r, uint8_t* dst, uint64_t n) {
   size_t byte = static_cast<size_t>(r.pos >> 3);
@@ -90,15 +96,15 @@ inline __attribute__((always_inline)) void CopyBits(BitReader& r, uint8_t* dst, 
   const uint8_t* src = r.data + byte;
   size_t count = static_cast<size_t>(n);
   r.pos += 8 * n;
-  if (shift == 0) {
-    std::memcpy(dst, src, count);
+  if (count + 24 <= r.size - byte) {
+    // The first 16 bytes whatever the count (most runs are short), then whole words.
+    StoreLE64(dst, LoadShifted(src, shift));
+    StoreLE64(dst + 8, LoadShifted(src + 8, shift));
+    for (size_t i = 16; i < count; i += 8) StoreLE64(dst + i, LoadShifted(src + i, shift));
     return;
   }
-  if (count + 8 <= r.size - byte) {
-    for (size_t i = 0; i < count; i += 8) {
-      uint64_t word = (LoadLE64(src + i) >> shift) | (static_cast<uint64_t>(src[i + 8]) << (64 - shift));
-      StoreLE64(dst + i, word);
-    }
+  if (shift == 0) {
+    std::memcpy(dst, src, count);
     return;
   }
   for (size_t i = 0; i < count; ++i) dst[i] = static_cast<uint8_t>((src[i] >> shift) | (src[i + 1] << (8 - shift)));

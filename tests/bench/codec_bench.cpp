@@ -62,7 +62,10 @@ Bytes Lz4Hc(const Bytes& in) {
 void SetBytes(benchmark::State& state, size_t n) { state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(n)); }
 
 void BM_Decode(benchmark::State& state, const Corpus* c) {
-  MemoryStream out;  // reused, as the peers reuse their output buffers
+  // Reused, as the peers reuse their output buffers; decoded once first so that its pages exist, as the
+  // peers' zero-filled buffers' do.
+  MemoryStream out;
+  DecodeBlock(c->block.data(), c->block.size(), &out);
   for (auto _ : state) {
     if (!DecodeBlock(c->block.data(), c->block.size(), &out)) state.SkipWithError("block does not decode");
     benchmark::DoNotOptimize(out.Data());
