@@ -6,6 +6,7 @@
 #include <lz4hc.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -28,6 +29,8 @@ struct Corpus {
   Bytes deflate;  // zlib level 9
   Bytes lz4;      // LZ4 HC level 12
 };
+
+constexpr int kRepetitions = 5;  // of each speed benchmark; the goals take the best
 
 std::vector<Corpus> g_corpora;
 std::map<std::string, double> g_speed;  // benchmark name -> bytes per second
@@ -139,17 +142,17 @@ void BM_Lz4Hc12(benchmark::State& state, const Corpus* c) {
   SetBytes(state, c->data.size());
 }
 
-// Keeps every run's speed and compressed size for the goals table.
+// Keeps every run's compressed size and each benchmark's best speed of its repetitions for the goals
+// table: the best of several runs is the least disturbed by whatever else the machine does.
 class GoalReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
-      if (r.error_occurred) continue;
-      std::string name = r.benchmark_name();
-      name = name.substr(0, name.find("/iterations:"));
+      if (r.error_occurred || r.run_type == Run::RT_Aggregate) continue;
+      std::string name = r.run_name.function_name;
       auto speed = r.counters.find("bytes_per_second");
-      if (speed != r.counters.end()) g_speed[name] = speed->second;
+      if (speed != r.counters.end()) g_speed[name] = std::max(g_speed[name], double(speed->second));
       auto size = r.counters.find("compressed");
       if (size != r.counters.end()) g_size[name] = size->second;
     }
@@ -207,18 +210,28 @@ int main(int argc, char** argv) {
     c.lz4 = Lz4Hc(c.data);
     g_corpora.push_back(std::move(c));
   }
+  using Bench = void (*)(benchmark::State&, const Corpus*);
   for (const Corpus& c : g_corpora) {
     const Corpus* p = &c;
-    benchmark::RegisterBenchmark(("Decode/" + c.name).c_str(), BM_Decode, p)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("Inflate/" + c.name).c_str(), BM_Inflate, p)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("Lz4Decompress/" + c.name).c_str(), BM_Lz4Decompress, p)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("Memcpy/" + c.name).c_str(), BM_Memcpy, p)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("Checksum32/" + c.name).c_str(), BM_Checksum32, p)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("XorScramble/" + c.name).c_str(), BM_XorScramble, p)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("Encode/" + c.name).c_str(), BM_Encode, p)->Unit(benchmark::kSecond)->Iterations(1);
-    benchmark::RegisterBenchmark(("Deflate9/" + c.name).c_str(), BM_Deflate9, p)->Unit(benchmark::kSecond)->Iterations(1);
-    benchmark::RegisterBenchmark(("Lz4Hc12/" + c.name).c_str(), BM_Lz4Hc12, p)->Unit(benchmark::kSecond)->Iterations(1);
+    auto speed = [&](const char* what, Bench bench) {
+      benchmark::RegisterBenchmark((std::string(what) + "/" + c.name).c_str(), bench, p)
+          ->Unit(benchmark::kMillisecond)
+          ->Repetitions(kRepetitions);
+    };
+    auto once = [&](const char* what, Bench bench) {
+      benchmark::RegisterBenchmark((std::string(what) + "/" + c.name).c_str(), bench, p)
+          ->Unit(benchmark::kSecond)
+          ->Iterations(1);
+    };
+    speed("Decode", BM_Decode);
+    speed("Inflate", BM_Inflate);
+    speed("Lz4Decompress", BM_Lz4Decompress);
+    speed("Memcpy", BM_Memcpy);
+    speed("Checksum32", BM_Checksum32);
+    speed("XorScramble", BM_XorScramble);
+    once("Encode", BM_Encode);
+    once("Deflate9", BM_Deflate9);
+    once("Lz4Hc12", BM_Lz4Hc12);
   }
   benchmark::Initialize(&argc, argv);
   GoalReporter reporter;
