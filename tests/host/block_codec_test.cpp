@@ -235,10 +235,11 @@ TEST(BlockCodecRoundTrip, Inputs) {
                                           Bytes(3, 3), Text(500), Bytes(17, 0)}),
        true},
   };
-  // The default options and the smallest blocks (no price per token); the shrink check is made on the
-  // smallest, since a price per token gives up some size on small mixed inputs.
+  // The default options and the smallest blocks (no prices for decode time); the shrink check is made on
+  // the smallest, since a price per token gives up some size on small mixed inputs.
   BlockEncoderOptions smallest;
   smallest.token_price = 0;
+  smallest.far_copy_price = 0;
   for (const BlockEncoderOptions& options : {BlockEncoderOptions(), smallest}) {
     for (auto& c : cases) {
       Bytes block;

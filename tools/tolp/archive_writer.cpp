@@ -85,6 +85,7 @@ bool MaskedSettings(const std::vector<uint8_t>& script, Bytes& settings, uint32_
   // The script is small and decoded once: the smallest block serves it best.
   BlockEncoderOptions smallest;
   smallest.token_price = 0;
+  smallest.far_copy_price = 0;
   if (!EncodeBlock(script.data(), script.size(), &settings, smallest) || settings.size() > kMaxSettingsSize)
     return Fail(error, "the encoded install script is larger than 0x31FFFFF bytes");
   XorScramble(settings.data(), settings.size(), key);

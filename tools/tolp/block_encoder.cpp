@@ -258,7 +258,8 @@ struct Encoder {
       uint32_t shorter = 3;
       for (uint32_t m = match_begin[i]; m < match_begin[i + 1]; ++m) {
         const Match& match = matches[m];
-        uint64_t base = here + token + CopyDistanceCost(match.distance);
+        uint64_t base = here + token + CopyDistanceCost(match.distance) +
+                        (match.distance >= options.far_copy_distance ? options.far_copy_price : 0);
         for (uint32_t n = shorter + 1; n <= match.length; ++n) {
           // Past the first lengths only the longest of each length class is tried: the positions in
           // between are reached as well by the same copy found again one position later.
