@@ -6,21 +6,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "script_list_entries.h"
 #include "script_writer.h"
 #include "startup/checksum32.h"
 #include "startup/install_script_reader.h"
 
 namespace {
-
-// Each entry begins with at least one byte of the block, except the texts of the one message entry that
-// the end cut in two.
-size_t ListEntries(const InstallScript& s) {
-  size_t n = s.license_texts.Count() + s.readme_texts.Count() + s.file_deletions.Count() +
-             s.file_associations.Count() + s.shortcuts.Count() + s.uninstall_data.Count() +
-             s.texts.language_names.Count();
-  for (const Array<String>& entry : s.texts.entries) n += entry.Count();
-  return n;
-}
 
 int Read(const uint8_t* data, size_t size, InstallScript& script) {
   MemoryStream block;

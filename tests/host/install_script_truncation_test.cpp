@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "script_list_entries.h"
 #include "script_writer.h"
 #include "startup/checksum32.h"
 
@@ -133,16 +134,6 @@ ReadResult Read(const std::vector<uint8_t>& bytes) {
 std::vector<uint8_t> Padded(std::vector<uint8_t> bytes, size_t zeros) {
   bytes.resize(bytes.size() + zeros, 0);
   return bytes;
-}
-
-// Every list entry kept comes from at least one byte of the block, except the texts of the message entry
-// that the end cut in two (at most one per language).
-size_t ListEntries(const InstallScript& s) {
-  size_t n = s.license_texts.Count() + s.readme_texts.Count() + s.file_deletions.Count() +
-             s.file_associations.Count() + s.shortcuts.Count() + s.uninstall_data.Count() +
-             s.texts.language_names.Count();
-  for (const Array<String>& entry : s.texts.entries) n += entry.Count();
-  return n;
 }
 
 // Reads a cut script, checks it against the same bytes followed by zeros and returns its code.
