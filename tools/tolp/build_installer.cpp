@@ -3,10 +3,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "archive_writer.h"
+#include "file_bytes.h"
 #include "manifest.h"
 #include "manifest_table.h"
 #include "script_writer.h"
@@ -22,13 +21,6 @@ std::string FindStub(const BuildRequest& request, const Manifest& m) {
   for (const fs::path& candidate : {dir / "varnobe.exe", dir / ".." / "win32" / "varnobe.exe"})
     if (fs::is_regular_file(candidate)) return candidate.lexically_normal().string();
   return "";
-}
-
-bool ReadStub(const std::string& path, std::vector<uint8_t>& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
 }
 
 int Fail(const std::string& where, const std::string& what) {
@@ -51,7 +43,7 @@ int RunBuild(const BuildRequest& request) {
   const std::string stub_path = FindStub(request, m);
   if (stub_path.empty()) return Fail("tolp", "no runtime program found; give it with --stub varnobe.exe");
   std::vector<uint8_t> stub;
-  if (!ReadStub(stub_path, stub)) return Fail(stub_path, "cannot read the runtime program");
+  if (!ReadFileBytes(stub_path, stub)) return Fail(stub_path, "cannot read the runtime program");
 
   const InstallScript& s = m.script;
   if (s.uninstaller_patch_offset > 0 &&

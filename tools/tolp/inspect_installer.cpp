@@ -6,11 +6,10 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
 #include "manifest_names.h"
 #include "settings_printer.h"
 #include "startup/archive_header.h"
@@ -27,13 +26,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-bool ReadFile(const std::string& path, Bytes& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
-}
 
 int Refuse(const std::string& path, const std::string& what) {
   std::fprintf(stderr, "%s: %s\n", path.c_str(), what.c_str());
@@ -62,7 +54,7 @@ bool AssemblePayload(const std::string& path, const Bytes& file, const ArchiveSe
     const std::string name = std::string(s.archive_name.c_str()) + std::to_string(number) + ".ZEP";
     const fs::path volume_path = fs::path(path).parent_path() / name;
     Bytes volume;
-    if (!ReadFile(volume_path.string(), volume)) return error = "volume " + volume_path.string() + " is missing", false;
+    if (!ReadFileBytes(volume_path.string(), volume)) return error = "volume " + volume_path.string() + " is missing", false;
     if (volume.size() <= 4 || LoadLE32(volume.data()) != serial)
       return error = "volume " + volume_path.string() + " has the wrong serial (expected " + std::to_string(serial) + ")",
              false;
@@ -132,7 +124,7 @@ int PrintFiles(const std::string& path, const Bytes& file, const ArchiveSectionI
 
 int RunInspect(const std::string& path, int code_page) {
   Bytes file;
-  if (!ReadFile(path, file)) return Refuse(path, "cannot read the file");
+  if (!ReadFileBytes(path, file)) return Refuse(path, "cannot read the file");
   ArchiveSectionInfo section;
   int code = 0;
   const SectionSearch found = FindArchiveSection(file.data(), std::min(file.size(), kPeHeadBytes), section, code);

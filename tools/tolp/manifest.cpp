@@ -4,10 +4,9 @@
 #include "manifest.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "default_messages.h"
+#include "file_bytes.h"
 #include "manifest_parts.h"
 #include "product_flags.h"
 #include "ui/packed_bitmap.h"
@@ -32,9 +31,9 @@ String ToString(const std::string& text) {
 }
 
 std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes;
+  if (!ReadFileBytes(path, bytes)) throw std::runtime_error("cannot read " + path);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 std::string ManifestPath(const std::string& base, const std::string& path) {
