@@ -27,6 +27,7 @@ enum RegistryOption : uint32_t {
   kRegOpenOnly = 0x40,        // never create a missing key
   kRegBinary = 0x80,          // write a text as REG_BINARY (its bytes, no terminator)
   kRegExpandText = 0x100,     // write a text as REG_EXPAND_SZ
+  kRegReadOnly = 0x200,       // open an existing key for reading only (never creates it, as kRegOpenOnly)
 };
 
 // OpenKey results.
@@ -46,7 +47,8 @@ class RegistryKey {
   RegistryKey(const RegistryKey&) = delete;
   RegistryKey& operator=(const RegistryKey&) = delete;
 
-  // Opening with full access; without kRegOpenOnly a missing key is created. The new key becomes current.
+  // Opening with full access (with kRegReadOnly: reading only); without kRegOpenOnly or kRegReadOnly a
+  // missing key is created. The new key becomes current.
   int OpenKey(RegistryHandle parent, const String& path, uint32_t options);
   int OpenSubKey(const String& path, uint32_t options);  // under the current key; 0 when none is current
   // "Software\" + path under HKEY_CURRENT_USER (per_user) or HKEY_LOCAL_MACHINE.

@@ -36,8 +36,9 @@ int RegistryKey::OpenKey(RegistryHandle parent, const String& path, uint32_t opt
   HKEY key = nullptr;
   DWORD disposition = REG_OPENED_EXISTING_KEY;
   LONG status;
-  if (options & kRegOpenOnly) {
-    status = RegOpenKeyExA(parent, path.c_str(), 0, KEY_ALL_ACCESS, &key);
+  if (options & (kRegOpenOnly | kRegReadOnly)) {
+    const REGSAM access = (options & kRegReadOnly) ? KEY_READ : KEY_ALL_ACCESS;
+    status = RegOpenKeyExA(parent, path.c_str(), 0, access, &key);
   } else {
     char no_class[] = "";
     status = RegCreateKeyExA(parent, path.c_str(), 0, no_class, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,

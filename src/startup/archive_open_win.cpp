@@ -91,7 +91,7 @@ void ReadStub() {
   if (a.file_size < stub_size || !image.Reserve(size_t(stub_size) + size_t(tail_size)))
     ArchiveError(kErrorStubUnreadable);
   if (!AppendFileBytes(a.file, 0, stub_size, image)) ArchiveError(kErrorStubUnreadable);
-  if ((s.product_flags & kVerifyStubChecksum) && Checksum32(image.Data(), stub_size) != a.header.stub_checksum)
+  if ((Process().ProductFlags & kVerifyStubChecksum) && Checksum32(image.Data(), stub_size) != a.header.stub_checksum)
     ArchiveError(kErrorStubChecksum);
   if (!AppendFileBytes(a.file, int64_t(tail_start), tail_size, image)) ArchiveError(kErrorTailUnreadable);
 

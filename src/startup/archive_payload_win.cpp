@@ -19,6 +19,7 @@
 #include "startup/install_script_load.h"
 #include "startup/little_endian.h"
 #include "startup/process.h"
+#include "startup/process_state.h"
 #include "startup/volume_files.h"
 #include "ui/dialogs.h"
 #include "ui/progress.h"
@@ -114,7 +115,7 @@ PayloadCursor LoadPayload() {
   if (Checksum32(stored, size) != a.header.payload_checksum) ArchiveError(kErrorPayloadChecksum);
   WaitMinimumStepTime(s.minimum_step_time);
 
-  if ((s.product_flags & kCompressedPayload) && size != 0) {
+  if ((Process().ProductFlags & kCompressedPayload) && size != 0) {
     SetProgressStep(29, 40);
     MemoryStream decoded;
     if (!DecodeBlock(stored, size, &decoded)) ArchiveError(kErrorPayloadDecode);

@@ -18,7 +18,6 @@ namespace {
 void AfterField3(const InstallScript& s) {
   Process().ProductFlags = s.product_flags;
   if (FlagSet(s.product_flags, kFlagAutomatic)) Process().AutomaticMode = true;
-  Process().ProductFlags = s.product_flags;
   Appearance.whole_screen = FlagSet(s.product_flags, kFlagWholeScreenWindow);
   Appearance.taskbar_text = s.taskbar_text;
   if (FlagSet(s.product_flags, kFlagNoInstallerWindow)) return;

@@ -13,7 +13,6 @@ struct ProcessState {
   void* ModuleInstance = nullptr;      // HINSTANCE given to the entry: dialogs and the installer window
   bool AutomaticMode = false;          // no questions, no dialogs, no waits (/a or ProductFlags bit 8)
   bool UninstallMode = false;          // /u: the run is an uninstallation
-  String InstallDir;                   // /d:, else filled by the installation sequence
   String DisplayName;                  // /n:, else the script's DisplayName
   String UninstallKeyName;             // /u:"name", later the script's value
   String LaunchOnExit;                 // /r:"program"
@@ -23,7 +22,8 @@ struct ProcessState {
   void* ProgressDialog = nullptr;      // the modeless progress dialog, when it exists
   void* ProgressBar = nullptr;         // its progress bar control
   uint32_t StepStartTick = 0;          // set by RecordStepStart
-  uint64_t ProductFlags = 0;           // the install script's option word (the uninstall record's in /u)
+  uint64_t ProductFlags = 0;           // the option word of the run: the install script's, changed by the run
+                                       // (bit 14); the uninstall record's in /u
 };
 
 ProcessState& Process();

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <ole2.h>
 
+#include "actions/folder_variables.h"
 #include "core/memory.h"
 #include "core/startup_paths.h"
 #include "core/string.h"
@@ -21,7 +22,7 @@ void TakeCommandLineOptions(const char* command_line) {
   ProcessState& p = Process();
   p.AutomaticMode = options.automatic_mode;
   p.UninstallMode = options.uninstall_mode;
-  p.InstallDir = options.install_dir;
+  CurrentInstallFolders().install_dir = options.install_dir;
   p.DisplayName = options.display_name;
   p.UninstallKeyName = options.uninstall_key_name;
   p.LaunchOnExit = options.launch_on_exit;

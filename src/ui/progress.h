@@ -8,6 +8,10 @@
 // disabled then and in an uninstallation.
 void OpenProgressDialog(int position, bool cancel_disabled);
 
+// Disables the Cancel button from here on: once the installation registers itself, a cancel would leave
+// a registration without what it needs.
+void DisableProgressCancel();
+
 // Destroys the progress dialog if it exists and forgets its handles.
 void CloseProgressDialog();
 

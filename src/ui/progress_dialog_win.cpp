@@ -62,6 +62,13 @@ void OpenProgressDialog(int position, bool cancel_disabled) {
   SetMessageText(dialog, IDC_PROMPT, uninstalling ? 71 : 39);
 }
 
+void DisableProgressCancel() {
+  HWND dialog = static_cast<HWND>(Process().ProgressDialog);
+  if (!dialog) return;
+  SetWindowLongPtrA(dialog, DWLP_USER, 1);
+  EnableWindow(GetDlgItem(dialog, IDC_DECLINE), FALSE);
+}
+
 void CloseProgressDialog() {
   HWND dialog = static_cast<HWND>(Process().ProgressDialog);
   Process().ProgressDialog = nullptr;

@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "actions/folder_variables.h"
 #include "core/string.h"
 #include "startup/process.h"
 #include "startup/process_state.h"
@@ -194,11 +195,11 @@ int Show(const Options& options) {
     ShowErrorBox(options.error.c_str(), "the details");
     return 0;
   }
-  if (show.Equals("directory")) return ShowDirectoryDialog(Process().InstallDir);
+  if (show.Equals("directory")) return ShowDirectoryDialog(CurrentInstallFolders().install_dir);
   if (show.Equals("browse")) {
     String chosen;
-    bool picked = BrowseForFolder(Process().InstallerWindow, Process().InstallDir, chosen);
-    if (picked) Process().InstallDir = chosen;
+    bool picked = BrowseForFolder(Process().InstallerWindow, CurrentInstallFolders().install_dir, chosen);
+    if (picked) CurrentInstallFolders().install_dir = chosen;
     return picked ? 1 : 0;
   }
   if (show.Equals("progress")) {
@@ -213,7 +214,7 @@ void WriteOutcome(int result) {
   FILE* out = fopen("uidemo.out", "wb");
   if (!out) return;
   fprintf(out, "result=%d\r\nlanguage=%d\r\ntitle=%s\r\ndir=%s\r\n", result, ProcessTextTable().language_index,
-          Appearance.display_title.c_str(), Process().InstallDir.c_str());
+          Appearance.display_title.c_str(), CurrentInstallFolders().install_dir.c_str());
   fclose(out);
 }
 
@@ -225,7 +226,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   Options options = ReadOptions();
   SetFlags(options.flags);
   FillTextTable(options.languages);
-  Process().InstallDir = options.dir;
+  CurrentInstallFolders().install_dir = options.dir;
   if (!options.bitmap.IsEmpty()) LoadBitmapFile(options.bitmap);
   if (!options.no_window) Process().InstallerWindow = CreateInstallerWindow(instance, nullptr);
   int result = Show(options);
