@@ -17,7 +17,8 @@ struct FolderEntry {
 
 // False for a blank path; otherwise true when the path can be made the current folder (which is restored).
 bool FolderExists(const String& path);
-// Creates the folder and every missing parent; true when the folder exists afterwards.
+// Creates the folder and every missing parent; true when the folder exists afterwards. On failure the
+// thread's last error is that of the CreateDirectoryA that failed, for the user's message.
 bool CreateFolderTree(const String& path);
 // The entries matching the pattern (FindFirstFileA), in the system's order, without "." and ".." and without
 // names holding any of the characters / " < > | * ? : ;. An enumeration that cannot start gives none.

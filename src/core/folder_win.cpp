@@ -19,9 +19,13 @@ bool CreateFolderTree(const String& path) {
   if (parent == path) return true;
   // Shorter parents are drive roots ("C:\") or nothing at all, which are never created.
   if (parent.Length() >= 4 && !FolderExists(parent) && !CreateFolderTree(parent)) return false;
-  CreateDirectoryA(path.c_str(), nullptr);
+  const bool created = CreateDirectoryA(path.c_str(), nullptr);
+  const DWORD error = GetLastError();
   // A folder made by someone else meanwhile counts as success too.
-  return FolderExists(path);
+  if (FolderExists(path)) return true;
+  // The caller reports why the folder could not be made, not why the existence test failed.
+  if (!created) SetLastError(error);
+  return false;
 }
 
 Array<FolderEntry> EnumerateFolder(const String& pattern) {
