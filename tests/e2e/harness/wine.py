@@ -67,6 +67,7 @@ class WinePrefix:
         self.version = version
         self.display = display          # None: each run gets a private Xvfb
         self.timeout = timeout
+        self.env = {}                   # more environment for every run, e.g. {"TZ": "Asia/Tokyo"}
         self.registry = Registry(self.path)
         self._runs = 0
         self.work.mkdir(parents=True, exist_ok=True)
@@ -94,7 +95,7 @@ class WinePrefix:
 
     def _wine_run(self, args, out, timeout=None, cwd=None, shots=None):
         timeout = timeout or self.timeout
-        env = dict(os.environ, WINE_VERSION=self.version)
+        env = dict(os.environ, WINE_VERSION=self.version, **self.env)
         if self.display:
             env["WINE_RUN_DISPLAY"] = self.display
         out = Path(out)

@@ -1,0 +1,101 @@
+"""The files an installation deletes before it installs, each by its condition, and a cancel in the middle
+of an installation."""
+
+import os
+from datetime import datetime
+
+from harness import command_line
+from products import build_product, log_sections
+
+DELETIONS = r'''
+[product]
+name = "Cleanup Product"
+install_dir = "C:\\Cleanup"
+
+[flags]
+always_save_log = true
+no_installer_window = true
+
+[[delete]]
+pattern = "*.tmp"
+when = "date_until"
+value = "1/1/2021 12:00"
+
+[[delete]]
+pattern = "logs\\*.log"
+when = "size_at_least"
+value = "1000"
+
+[[delete]]
+pattern = "nothing-*.x"
+when = "date_is"
+value = "not a date"
+
+[[delete]]
+pattern = "*.old /s"
+
+[[file]]
+source = "new.txt"
+'''
+
+
+def make_file(path, size, when):
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.write_bytes(b"x" * size)
+    stamp = datetime.fromisoformat(when).timestamp()
+    os.utime(path, (stamp, stamp))
+
+
+def test_listed_files_are_deleted_by_their_conditions(wine, tmp_path):
+    root = wine.unix_path(r"C:\Cleanup")
+    files = {"early.tmp": (10, "2020-06-01T00:00:00"), "late.tmp": (10, "2022-06-01T00:00:00"),
+             "logs/big.log": (1000, "2024-01-01T00:00:00"), "logs/small.log": (999, "2024-01-01T00:00:00"),
+             "a.old": (1, "2024-01-01T00:00:00"), "deep/er/b.old": (1, "2024-01-01T00:00:00")}
+    for name, (size, when) in files.items():
+        make_file(root / name, size, when)
+    installer = build_product(tmp_path / "product", DELETIONS, {"new.txt": b"new"})
+    run = wine.robot(command_line(installer, "/a"), "exit 1")
+    assert run.ok, run.summary()
+    left = sorted(p.relative_to(root).as_posix() for p in root.rglob("*") if p.is_file())
+    assert left == ["Install.LOG", "late.tmp", "logs/small.log", "new.txt"]
+    [section] = log_sections((root / "Install.LOG").read_bytes().decode("latin-1"))
+    deleted = [line for line in section if line.startswith("Deleted file: ")]
+    assert deleted == [r"Deleted file: C:\Cleanup\early.tmp", r"Deleted file: C:\Cleanup\logs\big.log",
+                       r"Deleted file: C:\Cleanup\a.old", r"Deleted file: C:\Cleanup\deep\er\b.old"]
+
+
+CANCEL = r'''
+[product]
+name = "Cancel Product"
+install_dir = "C:\\Cancelled"
+minimum_step_time = 5000
+uninstall_key = "Cancel Key"
+
+[flags]
+register_uninstall = true
+no_opening_prompt = true
+no_installer_window = true
+
+[[file]]
+source = "a.txt"
+
+[[file]]
+source = "b.txt"
+'''
+
+
+def test_cancel_after_the_files_ends_the_run_and_keeps_them(wine, tmp_path):
+    installer = build_product(tmp_path / "product", CANCEL, {"a.txt": b"a", "b.txt": b"b"})
+    run = wine.robot(command_line(installer), '''
+        timeout 60
+        window caption="Cancel Product Setup" ctl1011*="Registering Cancel Product"
+        click 1003
+        box text="Do you really want to cancel the installation of Cancel Product?"
+        answer yes
+        exit 1
+    ''', timeout=120)
+    assert run.ok, run.summary()
+    assert wine.read_file(r"C:\Cancelled\a.txt") == "a"
+    assert wine.read_file(r"C:\Cancelled\b.txt") == "b"
+    assert not wine.unix_path(r"C:\Cancelled\Install.LOG").exists()
+    assert not wine.registry.has_key(r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Cancel Key")
