@@ -26,16 +26,16 @@ def build_product(folder, manifest, files=None, name="setup.exe"):
 
 
 def log_sections(text):
-    """Install.LOG split into its sections, each a list of lines (the empty first line dropped)."""
+    """Install.LOG's text (its bytes as latin-1, line ends as they stand) split into its sections, each a list
+    of lines (the empty first line dropped)."""
     sections = text.split("\r\nInstallation log for: ")
     assert sections[0] == "", f"Install.LOG does not begin with a section: {text[:80]!r}"
     return [("Installation log for: " + s).split("\r\n") for s in sections[1:]]
 
 
-def tree(root):
-    """Every file below root as {relative posix path: bytes}."""
-    root = Path(root)
-    return {p.relative_to(root).as_posix(): p.read_bytes() for p in sorted(root.rglob("*")) if p.is_file()}
+def read_log(wine, path):
+    """The sections of the Install.LOG at a Windows path of the prefix."""
+    return log_sections(wine.unix_path(path).read_bytes().decode("latin-1"))
 
 
 def register_product(wine, key, values):

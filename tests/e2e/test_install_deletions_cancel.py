@@ -5,7 +5,7 @@ import os
 from datetime import datetime
 
 from harness import command_line
-from products import build_product, log_sections
+from products import build_product, read_log
 
 DELETIONS = r'''
 [product]
@@ -58,7 +58,7 @@ def test_listed_files_are_deleted_by_their_conditions(wine, tmp_path):
     assert run.ok, run.summary()
     left = sorted(p.relative_to(root).as_posix() for p in root.rglob("*") if p.is_file())
     assert left == ["Install.LOG", "late.tmp", "logs/small.log", "new.txt"]
-    [section] = log_sections((root / "Install.LOG").read_bytes().decode("latin-1"))
+    [section] = read_log(wine, r"C:\Cleanup\Install.LOG")
     deleted = [line for line in section if line.startswith("Deleted file: ")]
     assert deleted == [r"Deleted file: C:\Cleanup\early.tmp", r"Deleted file: C:\Cleanup\logs\big.log",
                        r"Deleted file: C:\Cleanup\a.old", r"Deleted file: C:\Cleanup\deep\er\b.old"]

@@ -7,7 +7,7 @@ from datetime import datetime
 from zoneinfo import ZoneInfo
 
 from harness import command_line
-from products import build_product, log_sections
+from products import build_product, read_log
 
 ZONE = "Asia/Tokyo"  # not UTC, so a file time written as UTC shows
 
@@ -85,7 +85,7 @@ def test_silent_install_places_every_file_and_logs_it(wine, tmp_path):
     assert (root / "docs/deep/guide.txt").stat().st_mtime == local_epoch("2023-01-02T03:04:05")
     assert not os.access(root / "a.txt", os.W_OK) or (root / "a.txt").stat().st_mode & 0o222 == 0
 
-    [section] = log_sections((root / "Uninstall/Install.LOG").read_bytes().decode("latin-1"))
+    [section] = read_log(wine, r"C:\Silent Product\Uninstall\Install.LOG")
     assert section[0] == "Installation log for: Silent Product"
     assert re.fullmatch(r"Install date: \d{1,2}-[A-Z][a-z]{2}-\d{4} \d{1,2}:\d\d:\d\d[ap]", section[1]), section[1]
     assert section[2:7] == ["Install type: New", r"Install location: C:\Silent Product", "Installer version: 16.0",
