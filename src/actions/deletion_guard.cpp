@@ -1,6 +1,7 @@
 #include "actions/deletion_guard.h"
 
 #include "core/array.h"
+#include "core/file_walk.h"
 #include "core/path.h"
 
 namespace {
@@ -42,33 +43,6 @@ bool IsProtectedFolder(const String& folder, const String& windows_dir) {
   return !windows_dir.IsBlank() && IsSameFolder(resolved, windows_dir);
 }
 
-// One line of the pattern, its specifications placed as the file specification list places them.
-bool LineWalksProtectedFolder(String line, const String& base, const String& windows_dir) {
-  line.Trim();
-  const bool line_recursive = line.EndsWith(" /s");
-  if (line_recursive) line.RemoveRight(3);
-  String folder = FolderPartWithSlash(line);
-  if (folder.IsBlank()) {
-    folder = base;
-  } else {
-    MakeAbsolute(folder, base);
-  }
-  String rest = line;
-  for (bool first = true; !rest.IsEmpty(); first = false) {
-    const int end = rest.Find(';');
-    String spec = end < 0 ? rest : rest.Left(end);
-    rest = end < 0 ? String() : rest.Mid(end + 1);
-    spec.Trim();
-    if (spec.IsEmpty()) continue;
-    const String& under = first ? base : folder;
-    if (!under.IsEmpty()) MakeAbsolute(spec, under);
-    const bool recursive = line_recursive || spec.EndsWithIgnoreCase(" /s");
-    if (spec.EndsWithIgnoreCase(" /s")) spec.RemoveRight(3);
-    if (recursive && IsProtectedFolder(FolderPart(spec), windows_dir)) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 FolderVariable EmptyFolderVariableIn(const String& pattern, String (*value)(FolderVariable)) {
@@ -81,9 +55,10 @@ FolderVariable EmptyFolderVariableIn(const String& pattern, String (*value)(Fold
 }
 
 bool WalksProtectedFolder(const String& expanded, const String& base, const String& windows_dir) {
-  String rest = expanded;
-  while (!rest.IsEmpty()) {
-    if (LineWalksProtectedFolder(rest.TakeFirstLine(), base, windows_dir)) return true;
+  for (PlacedSpecification& spec : PlaceSpecifications(expanded, base)) {
+    const bool own = spec.path.EndsWithIgnoreCase(" /s");
+    if (own) spec.path.RemoveRight(3);
+    if ((spec.line_recursive || own) && IsProtectedFolder(FolderPart(spec.path), windows_dir)) return true;
   }
   return false;
 }

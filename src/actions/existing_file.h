@@ -20,3 +20,6 @@ struct ExistingFileFacts {
 // The file's entry in its folder (FindFirstFileA, which also reads files in use); false when the path
 // names no file, or a folder.
 bool ReadExistingFileFacts(const String& path, ExistingFileFacts& facts);
+
+// Clears the read-only, hidden and system attributes, so that the file can be replaced or deleted.
+void ClearProtectiveAttributes(const String& path);

@@ -32,3 +32,11 @@ bool ReadExistingFileFacts(const String& path, ExistingFileFacts& facts) {
   facts.size = (static_cast<int64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
   return true;
 }
+
+void ClearProtectiveAttributes(const String& path) {
+  constexpr DWORD kProtective = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & kProtective)) return;
+  const DWORD cleared = attributes & ~kProtective;
+  SetFileAttributesA(path.c_str(), cleared ? cleared : FILE_ATTRIBUTE_NORMAL);
+}

@@ -22,21 +22,6 @@ namespace {
 
 constexpr uint32_t kDeleteAtRestartOption = 0x2;
 constexpr int kFlagRestartNeeded = 14;
-constexpr DWORD kProtectiveAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-
-void ClearProtectiveAttributes(const String& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & kProtectiveAttributes)) return;
-  const DWORD cleared = attributes & ~kProtectiveAttributes;
-  SetFileAttributesA(path.c_str(), cleared ? cleared : FILE_ATTRIBUTE_NORMAL);
-}
-
-// The system's text for the last failure, on one line.
-String FailureText() {
-  String text = LastErrorText();
-  text.TrimRight();
-  return text;
-}
 
 void DeleteMatchedFile(InstallRun& run, const FileDeletion& record, const String& path, const DateClock& clock) {
   ExistingFileFacts file;
@@ -49,7 +34,7 @@ void DeleteMatchedFile(InstallRun& run, const FileDeletion& record, const String
     run.install_log.AppendFormat("Deleted file: %s\r\n", path.c_str());
     return;
   }
-  const String reason = FailureText();
+  const String reason = LastErrorLine();
   if (!(record.options & kDeleteAtRestartOption)) {
     run.install_log.AppendFormat("Failed to delete file '%s': %s\r\n", path.c_str(), reason.c_str());
     return;
@@ -60,7 +45,7 @@ void DeleteMatchedFile(InstallRun& run, const FileDeletion& record, const String
     return;
   }
   run.error_report.AppendFormat("Failed to register '%s' for deletion: %s\r\n", path.c_str(),
-                                FailureText().c_str());
+                                LastErrorLine().c_str());
 }
 
 // InstallDir as the file specification list takes it: made absolute against the current folder.

@@ -2,6 +2,7 @@
 // attempt, and the replacement at the next restart for a file that stays locked.
 #include <windows.h>
 
+#include "actions/existing_file.h"
 #include "actions/install_file_writer.h"
 #include "actions/restart_files.h"
 #include "core/file.h"
@@ -21,17 +22,9 @@ constexpr uint64_t kFlagReplaceLocked = 1ull << 11;
 constexpr uint64_t kFlagRestartNeeded = 1ull << 14;
 constexpr uint32_t kNoAttributes = 0xFFFFFFFF;
 constexpr DWORD kSettableAttributes = 0x1127;  // read-only, hidden, system, archive, temporary, offline
-constexpr DWORD kProtectiveAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 constexpr int64_t kWritePiece = 1 << 30;
 
 bool FlagSet(uint64_t flag) { return (Process().ProductFlags & flag) != 0; }
-
-// The system's text for an error code, on one line; "" when the system has none.
-String ErrorText(DWORD code) {
-  String text = SystemErrorText(code);
-  text.TrimRight();
-  return text;
-}
 
 // File::Write takes an int; the sizes here may in principle exceed it.
 bool WriteAll(File& file, const uint8_t* bytes, int64_t size) {
@@ -55,13 +48,6 @@ bool WriteTarget(File& file, const String& target, const uint8_t* bytes, int64_t
 // With ProductFlags bit 18 the file is read back: its size and bytes must be those written.
 bool MatchesOnDisk(const String& target, const uint8_t* bytes, int64_t size) {
   return size <= 0x7FFFFFFF && CompareFile(target, reinterpret_cast<const char*>(bytes), static_cast<int>(size));
-}
-
-void ClearProtectiveAttributes(const String& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & kProtectiveAttributes)) return;
-  const DWORD cleared = attributes & ~kProtectiveAttributes;
-  SetFileAttributesA(path.c_str(), cleared ? cleared : FILE_ATTRIBUTE_NORMAL);
 }
 
 enum WriteOutcome { kWritten, kVerifyFailed, kWriteFailed };
@@ -90,7 +76,7 @@ bool RegisterReplacement(const String& target, const uint8_t* bytes, int64_t siz
   String temporary = CreateTemporaryFile(String());
   File file;
   if (temporary.IsEmpty() || file.Open(temporary, kCreateAlways) != kFileOpened || !WriteAll(file, bytes, size)) {
-    const String reason = ErrorText(GetLastError());
+    const String reason = LastErrorLine();
     file.Close();
     if (!temporary.IsEmpty()) RemoveFile(temporary, kRemoveNow);
     block.AppendFormat("Failed to register '%s' for replacement because no temporary file could be created.\r\n%s\r\n",
@@ -102,7 +88,7 @@ bool RegisterReplacement(const String& target, const uint8_t* bytes, int64_t siz
   ClearLastError();
   if (!ReplaceAtRestart(temporary, target)) {
     block.AppendFormat("Failed to register '%s' for replacement with temporary file '%s'\r\n%s\r\n", target.c_str(),
-                       temporary.c_str(), ErrorText(GetLastError()).c_str());
+                       temporary.c_str(), LastErrorLine().c_str());
     RemoveFile(temporary, kRemoveNow);
     return false;
   }
@@ -160,7 +146,7 @@ bool WriteInstallFile(const String& target, const uint8_t* bytes, int64_t size, 
   }
   if (outcome == kWriteFailed) {
     String block = FormatString("\r\n%s %s\r\n", GetMessageText(kMessageNotWritten), target.c_str());
-    const String reason = ErrorText(error);
+    const String reason = SystemErrorLine(error);
     if (!reason.IsEmpty()) block += reason + "\r\n";
     const bool registered =
         (existed || FlagSet(kFlagReplaceLocked)) && RegisterReplacement(target, bytes, size, block);

@@ -47,14 +47,12 @@ void AddMatches(const FileList& found, unsigned options, String* errors, FileLis
   }
 }
 
-void ListLine(const FileSystemView& fs, String line, int number, const String& base, unsigned options,
-              String* errors, FileList& list) {
+// The specifications of one line, placed: the first carries the line's folder itself, so it goes under the
+// base folder; the others go under the line's folder.
+void PlaceLine(String line, int number, const String& base, Array<PlacedSpecification>& placed) {
   line.Trim();
-  unsigned walk = options & (kWalkOptions & ~kWalkKeep);
-  if (line.EndsWith(" /s")) {
-    line.RemoveRight(3);
-    walk |= kWalkRecursive;
-  }
+  const bool recursive = line.EndsWith(" /s");
+  if (recursive) line.RemoveRight(3);
   String folder = FolderPartWithSlash(line);
   if (folder.IsBlank()) {
     folder = base;
@@ -64,32 +62,41 @@ void ListLine(const FileSystemView& fs, String line, int number, const String& b
   String rest = line;
   for (bool first = true; !rest.IsEmpty(); first = false) {
     int end = rest.Find(';');
-    String spec = end < 0 ? rest : rest.Left(end);
+    PlacedSpecification spec;
+    spec.path = end < 0 ? rest : rest.Left(end);
     rest = end < 0 ? String() : rest.Mid(end + 1);
-    spec.Trim();
-    if (spec.IsEmpty()) continue;
-    // The first specification carries the line's folder itself, so it goes under the base folder; the
-    // others go under the line's folder.
+    spec.path.Trim();
+    if (spec.path.IsEmpty()) continue;
     const String& under = first ? base : folder;
-    if (!under.IsEmpty()) MakeAbsolute(spec, under);
-    if (under.IsEmpty() && !IsAbsolutePath(spec)) {
-      if (errors) {
-        errors->AppendFormat("The file specification \"%s\" %sis not an absolute path.  Please include the drive "
-                             "and directory.\r\n",
-                             spec.c_str(), LineText(number, options).c_str());
-      }
-      continue;
-    }
-    FileList found;
-    if (WalkFiles(fs, spec, walk, found) == 0) {
-      if (errors && !(options & kSpecNoMatchIsFine)) {
-        errors->AppendFormat("The file specification \"%s\" %sdid not match any files.\r\n", spec.c_str(),
-                             LineText(number, options).c_str());
-      }
-      continue;
-    }
-    AddMatches(found, options, errors, list);
+    spec.placed = !under.IsEmpty();
+    if (spec.placed) MakeAbsolute(spec.path, under);
+    spec.line_recursive = recursive;
+    spec.line = number;
+    placed.Append(spec);
   }
+}
+
+void ListSpecification(const FileSystemView& fs, const PlacedSpecification& spec, unsigned options, String* errors,
+                       FileList& list) {
+  if (!spec.placed && !IsAbsolutePath(spec.path)) {
+    if (errors) {
+      errors->AppendFormat("The file specification \"%s\" %sis not an absolute path.  Please include the drive "
+                           "and directory.\r\n",
+                           spec.path.c_str(), LineText(spec.line, options).c_str());
+    }
+    return;
+  }
+  unsigned walk = options & (kWalkOptions & ~kWalkKeep);
+  if (spec.line_recursive) walk |= kWalkRecursive;
+  FileList found;
+  if (WalkFiles(fs, spec.path, walk, found) == 0) {
+    if (errors && !(options & kSpecNoMatchIsFine)) {
+      errors->AppendFormat("The file specification \"%s\" %sdid not match any files.\r\n", spec.path.c_str(),
+                           LineText(spec.line, options).c_str());
+    }
+    return;
+  }
+  AddMatches(found, options, errors, list);
 }
 
 }  // namespace
@@ -144,9 +151,15 @@ void ListFileSpecifications(const FileSystemView& fs, const String& text, const 
   } else {
     MakeAbsolute(base, fs.current_folder());
   }
-  String rest = text;
-  for (int number = 1; !rest.IsEmpty(); ++number) {
-    ListLine(fs, rest.TakeFirstLine(), number, base, options, errors, list);
+  for (const PlacedSpecification& spec : PlaceSpecifications(text, base)) {
+    ListSpecification(fs, spec, options, errors, list);
   }
   SortPaths(list.paths, options);
+}
+
+Array<PlacedSpecification> PlaceSpecifications(const String& text, const String& base) {
+  Array<PlacedSpecification> placed;
+  String rest = text;
+  for (int number = 1; !rest.IsEmpty(); ++number) PlaceLine(rest.TakeFirstLine(), number, base, placed);
+  return placed;
 }

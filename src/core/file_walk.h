@@ -50,6 +50,17 @@ struct FileList {
 // returns the number of paths this walk found.
 int WalkFiles(const FileSystemView& fs, const String& pattern, unsigned options, FileList& list);
 
+// One specification of a specification text, placed as the list walks it.
+struct PlacedSpecification {
+  String path;                  // under its folder when `placed`; may still end in its own " /s"
+  bool placed = false;          // there was a folder to put it under
+  bool line_recursive = false;  // its line ends in " /s"
+  int line = 0;                 // counted from 1
+};
+// Every non-empty specification of the text, in order: the first of a line under `base`, the others under
+// the line's folder (itself under `base`).
+Array<PlacedSpecification> PlaceSpecifications(const String& text, const String& base);
+
 // The paths the specification text matches. Error texts, when `errors` is given, are appended to it.
 void ListFileSpecifications(const FileSystemView& fs, const String& text, const String& default_folder,
                             unsigned options, String* errors, FileList& list);

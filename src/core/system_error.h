@@ -9,4 +9,7 @@
 
 String SystemErrorText(uint32_t code);  // code 0 gives ""
 String LastErrorText();                 // the text of GetLastError()
+// The same without the trailing line break, for texts that put their own line ends around it.
+String SystemErrorLine(uint32_t code);
+String LastErrorLine();
 void ClearLastError();                  // SetLastError(0)

@@ -16,4 +16,12 @@ String SystemErrorText(uint32_t code) {
 
 String LastErrorText() { return SystemErrorText(GetLastError()); }
 
+String SystemErrorLine(uint32_t code) {
+  String text = SystemErrorText(code);
+  text.TrimRight();
+  return text;
+}
+
+String LastErrorLine() { return SystemErrorLine(GetLastError()); }
+
 void ClearLastError() { SetLastError(0); }

@@ -107,8 +107,7 @@ bool ConfirmFolder(FolderTest& test) {
 
 bool FolderCreated(FolderTest& test) {
   if (test.existed || CreateFolderTree(test.folder)) return true;
-  String reason = LastErrorText();
-  reason.TrimRight();
+  const String reason = LastErrorLine();
   ShowErrorBox("%s\r\n%s\r\n\r\n%s", GetMessageText(25), test.folder.c_str(), reason.c_str());
   return false;
 }
