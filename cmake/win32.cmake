@@ -5,16 +5,26 @@ add_library(varnobe_runtime STATIC ${RUNTIME_SOURCES})
 target_include_directories(varnobe_runtime PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_compile_options(varnobe_runtime PUBLIC -Os -fno-exceptions -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-threadsafe-statics -ffunction-sections
                        ${RUNTIME_WARNINGS})
-target_link_libraries(varnobe_runtime PUBLIC ole32 oleaut32 uuid comctl32 comdlg32 shell32 version)
+# Only DLLs Windows always takes from the system folder are imported; comctl32, shell32, version, oleaut32
+# and msimg32 are loaded by full path at run time (LoadSystemLibrary), so a DLL of that name planted beside
+# a downloaded installer is never loaded. No other import library is on the runtime's link line (below), so
+# a stray static use of one of them fails to link.
+set(CMAKE_C_STANDARD_LIBRARIES "")
+set(CMAKE_CXX_STANDARD_LIBRARIES "")
+target_link_libraries(varnobe_runtime PUBLIC kernel32 user32 gdi32 advapi32 ole32 uuid)
 
 # Windows 95 and NT 4 accept images that declare subsystem and OS version 4.0.
 set(RUNTIME_LINK_OPTIONS -static -static-libgcc -static-libstdc++ -Wl,--gc-sections
     -Wl,--major-subsystem-version,4 -Wl,--minor-subsystem-version,0
     -Wl,--major-os-version,4 -Wl,--minor-os-version,0)
 
+# The compiler's own default libraries name shell32 and comdlg32 too: the program takes the C and C++
+# runtime explicitly instead.
+set(RUNTIME_CRT_LIBRARIES -lstdc++ -lmingw32 -lgcc -lgcc_eh -lmoldname -lmingwex -lmsvcrt -lkernel32
+    -lmingw32 -lgcc -lgcc_eh -lmoldname -lmingwex -lmsvcrt -lkernel32)
 add_executable(varnobe WIN32 ${ENTRY_SOURCE} ${CMAKE_SOURCE_DIR}/src/ui/varnobe.rc)
-target_link_libraries(varnobe PRIVATE varnobe_runtime)
-target_link_options(varnobe PRIVATE ${RUNTIME_LINK_OPTIONS} -s)
+target_link_libraries(varnobe PRIVATE varnobe_runtime ${RUNTIME_CRT_LIBRARIES})
+target_link_options(varnobe PRIVATE ${RUNTIME_LINK_OPTIONS} -nodefaultlibs -s)
 
 # GoogleTest built from Debian's sources with this compiler; test programs run under Wine.
 set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
@@ -23,3 +33,7 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 
 add_subdirectory(tests/wine)
 add_subdirectory(tests/robot)
+# The Wine unit tests are a test tool and may import what they like; the runtime's rule is for varnobe.exe.
+if(TARGET wine_unit_tests)
+  target_link_libraries(wine_unit_tests PRIVATE oleaut32 comctl32 comdlg32 shell32 version)
+endif()

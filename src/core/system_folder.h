@@ -13,3 +13,8 @@ String SystemFolder();
 String ProgramFilePath();
 // LoadLibraryA of the DLL's full path in the system folder; null when it cannot be loaded.
 HMODULE LoadSystemLibrary(const char* name);
+// Where the system has SetDefaultDllDirectories, limits the DLL search of this process to the system folder
+// (LOAD_LIBRARY_SEARCH_SYSTEM32), so that no DLL a system DLL loads by bare name comes from the program's
+// folder or the current folder. Called once, first thing. A DLL loaded by full path that needs DLLs from
+// its own folder (a COM server) is loaded with LoadLibraryExA and LOAD_WITH_ALTERED_SEARCH_PATH.
+void RestrictDllSearchToSystemFolder();

@@ -19,3 +19,11 @@ HMODULE LoadSystemLibrary(const char* name) {
   if (folder.IsEmpty()) return nullptr;
   return LoadLibraryA(JoinPath(folder, name).c_str());
 }
+
+void RestrictDllSearchToSystemFolder() {
+  constexpr DWORD kSearchSystem32 = 0x800;  // LOAD_LIBRARY_SEARCH_SYSTEM32
+  using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
+  auto restrict_search = reinterpret_cast<SetDefaultDllDirectoriesFunction>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA("kernel32.dll"), "SetDefaultDllDirectories")));
+  if (restrict_search) restrict_search(kSearchSystem32);
+}

@@ -45,6 +45,7 @@ enum ArchiveErrorCode {
   kErrorEntryNegativeSize = 71,
   kErrorEntryTooLarge = 72,
   kErrorEntryExtent = 73,         // a file entry runs past the end of the payload
+  kErrorEntryUnsafeName = 74,     // a file entry name that would place the file outside its folder
   kErrorEntryChecksum = 100,
   kErrorEntryKind = 110,
 };

@@ -26,12 +26,36 @@ bool ReadText(PayloadCursor& c, String& out) {
   return true;
 }
 
+// A component of dots and spaces only, with at least two dots.
+bool ClimbsToParent(const char* begin, const char* end) {
+  int dots = 0;
+  for (const char* p = begin; p < end; ++p) {
+    if (*p == '.') ++dots;
+    else if (*p != ' ') return false;
+  }
+  return dots >= 2;
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
 }  // namespace
+
+bool IsSafeEntryName(const char* name) {
+  if (!*name || IsSeparator(name[0]) || std::strchr(name, ':')) return false;
+  const char* component = name;
+  for (const char* p = name;; ++p) {
+    if (*p && !IsSeparator(*p)) continue;
+    if (ClimbsToParent(component, p)) return false;
+    if (!*p) return true;
+    component = p + 1;
+  }
+}
 
 int ReadFileEntry(PayloadCursor& c, const ArchiveHeader& header, FileEntry& e) {
   if (c.index >= header.file_count) return kErrorEntryExtent;
   if (!ReadText(c, e.name)) return kErrorEntryExtent;
   if (e.name.IsEmpty()) return kErrorEntryName;
+  if (!IsSafeEntryName(e.name.c_str())) return kErrorEntryUnsafeName;
   if (!ReadU32(c, e.kind) || !ReadU32(c, e.options) || !ReadU32(c, e.attributes)) return kErrorEntryExtent;
   const int64_t size = static_cast<int32_t>(FileSizeAt(header, c.index));
   if (size < 0) return kErrorEntryNegativeSize;

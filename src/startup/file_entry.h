@@ -1,6 +1,6 @@
 // startup/file_entry.h
 // The file entries of the payload, read one after another from a cursor. Record layout:
-//   name          zero-terminated text, not empty                       (70)
+//   name          zero-terminated text, not empty (70), inside its folder (74)
 //   kind          u32
 //   options       u32; bit 0 or 1 (the shortcut switches) makes text 2 present
 //   attributes    u32, 0xFFFFFFFF = leave them
@@ -37,6 +37,12 @@ struct PayloadCursor {
   size_t position = 0;
   int32_t index = 0;
 };
+
+// True when the name stays inside the folder the file is installed into: no drive or stream (no ":"
+// anywhere), no leading "\" or "/", and no component that climbs to the parent folder: "..", or any other
+// component of dots and spaces only with two dots or more, which Windows may trim to "..". "/" separates
+// components as "\" does. The builder refuses such names too, so only a damaged archive holds one.
+bool IsSafeEntryName(const char* name);
 
 // Reads the next entry; 0, or the archive error code. header gives the entry's size (FileSizeList).
 int ReadFileEntry(PayloadCursor& cursor, const ArchiveHeader& header, FileEntry& entry);

@@ -1,25 +1,7 @@
 #include "startup/volume_files.h"
 
 #include "core/path.h"
-
-namespace {
-
-// True when every conversion of format takes an int and there are at most two of them.
-bool TakesTwoIntegersAtMost(const char* format) {
-  int conversions = 0;
-  for (const char* p = format; *p; ++p) {
-    if (*p != '%') continue;
-    ++p;
-    if (*p == '%') continue;
-    while (*p && String("-+ #0").Find(*p) >= 0) ++p;
-    while (IsDigit(*p) || *p == '.') ++p;
-    if (!*p || String("diuxXc").Find(*p) < 0) return false;
-    if (++conversions > 2) return false;
-  }
-  return true;
-}
-
-}  // namespace
+#include "ui/message_format.h"
 
 String VolumeFilePath(const String& folder, const String& archive_name, int number) {
   return JoinPath(folder, FormatString("%s%d.ZEP", archive_name.c_str(), number));
@@ -31,7 +13,7 @@ String VolumePromptText(const char* message26, const char* message30, int number
     text = message30;
     text += "\r\n\r\n";
   }
-  if (TakesTwoIntegersAtMost(message26)) text += FormatString(message26, number, static_cast<int>(drive));
+  if (FormatFits(message26, "%d%c")) text += FormatString(message26, number, static_cast<int>(drive));
   else text += message26;
   return text;
 }

@@ -10,6 +10,6 @@ String VolumeFilePath(const String& folder, const String& archive_name, int numb
 
 // The question that asks for volume `number` on `drive` ('A'..'Z', or 0 without a drive letter): message 26
 // formatted with the number and the drive; from the second failed attempt on, message 30 and "\r\n\r\n" go in
-// front. Message 26 comes from the archive, so it is formatted only when its conversions take two integers
-// at most (d, i, u, x, X, c, with flags, width and precision); any other conversion leaves it unformatted.
+// front. Message 26 comes from the archive, so it is formatted only when it fits "%d%c" (FormatFits); any
+// other text is shown as it stands.
 String VolumePromptText(const char* message26, const char* message30, int number, char drive, int attempts);

@@ -7,6 +7,7 @@
 #include "core/memory.h"
 #include "core/startup_paths.h"
 #include "core/string.h"
+#include "core/system_folder.h"
 #include "startup/command_line.h"
 #include "startup/process.h"
 #include "startup/process_state.h"
@@ -39,6 +40,7 @@ void TakeCommandLineOptions(const char* command_line) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int) {
+  RestrictDllSearchToSystemFolder();
   InstallFatalErrorBox();
   InstallOutOfMemoryHandler();
   Process().ApplicationName = "Varnobe";

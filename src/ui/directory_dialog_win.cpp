@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include "core/system_folder.h"
 #include "ui/dialog_ids.h"
 #include "ui/dialog_window.h"
 #include "ui/text_table.h"
@@ -65,9 +66,41 @@ int CALLBACK BrowserCallback(HWND browser, UINT message, LPARAM, LPARAM start) {
   return 0;
 }
 
-void FreeItemList(LPITEMIDLIST list) {
+// The folder browser's entries in shell32, which is loaded from the system folder at the first browse and
+// stays loaded until the process ends (the browser may leave shell threads running after it returns).
+struct ShellBrowser {
+  decltype(&SHGetSpecialFolderLocation) special_folder_location = nullptr;
+  decltype(&SHBrowseForFolderA) browse_for_folder = nullptr;
+  decltype(&SHGetPathFromIDListA) path_from_id_list = nullptr;
+  decltype(&SHGetMalloc) get_malloc = nullptr;
+};
+
+template <typename Function>
+void LookUp(HMODULE library, const char* name, Function& out) {
+  out = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+}
+
+// Null when shell32 or one of the entries is missing.
+const ShellBrowser* FolderBrowser() {
+  static bool looked_up = false;
+  static ShellBrowser shell;
+  if (!looked_up) {
+    looked_up = true;
+    if (HMODULE library = LoadSystemLibrary("shell32.dll")) {
+      LookUp(library, "SHGetSpecialFolderLocation", shell.special_folder_location);
+      LookUp(library, "SHBrowseForFolderA", shell.browse_for_folder);
+      LookUp(library, "SHGetPathFromIDListA", shell.path_from_id_list);
+      LookUp(library, "SHGetMalloc", shell.get_malloc);
+    }
+  }
+  bool complete =
+      shell.special_folder_location && shell.browse_for_folder && shell.path_from_id_list && shell.get_malloc;
+  return complete ? &shell : nullptr;
+}
+
+void FreeItemList(const ShellBrowser& shell, LPITEMIDLIST list) {
   IMalloc* allocator = nullptr;
-  if (!list || FAILED(SHGetMalloc(&allocator))) return;
+  if (!list || FAILED(shell.get_malloc(&allocator))) return;
   allocator->Free(list);
   allocator->Release();
 }
@@ -79,8 +112,10 @@ int ShowDirectoryDialog(String& folder) {
 }
 
 bool BrowseForFolder(void* owner, const String& start, String& chosen) {
+  const ShellBrowser* shell = FolderBrowser();
+  if (!shell) return false;
   LPITEMIDLIST root = nullptr;
-  if (FAILED(SHGetSpecialFolderLocation(static_cast<HWND>(owner), CSIDL_DRIVES, &root))) return false;
+  if (FAILED(shell->special_folder_location(static_cast<HWND>(owner), CSIDL_DRIVES, &root))) return false;
   BROWSEINFOA info = {};
   info.hwndOwner = static_cast<HWND>(owner);
   info.pidlRoot = root;
@@ -88,15 +123,15 @@ bool BrowseForFolder(void* owner, const String& start, String& chosen) {
   info.ulFlags = BIF_RETURNONLYFSDIRS;
   info.lpfn = BrowserCallback;
   info.lParam = reinterpret_cast<LPARAM>(start.c_str());
-  LPITEMIDLIST selection = SHBrowseForFolderA(&info);
+  LPITEMIDLIST selection = shell->browse_for_folder(&info);
   if (!selection) {
-    FreeItemList(root);
+    FreeItemList(*shell, root);
     return false;
   }
   char path[MAX_PATH] = {};
-  bool converted = SHGetPathFromIDListA(selection, path) != FALSE;
-  FreeItemList(selection);
-  FreeItemList(root);
+  bool converted = shell->path_from_id_list(selection, path) != FALSE;
+  FreeItemList(*shell, selection);
+  FreeItemList(*shell, root);
   if (converted) chosen = path;
   return converted;
 }

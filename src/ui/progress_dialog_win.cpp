@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "core/system_folder.h"
 #include "startup/process.h"
 #include "startup/process_state.h"
 #include "ui/dialog_ids.h"
@@ -17,6 +18,20 @@ struct ProgressOptions {
   int position;
   bool cancel_disabled;
 };
+
+// The progress bar class comes from comctl32, loaded from the system folder at the first use and kept
+// until the process ends.
+void LoadCommonControls() {
+  static bool loaded = false;
+  if (loaded) return;
+  loaded = true;
+  HMODULE library = LoadSystemLibrary("comctl32.dll");
+  if (!library) return;
+  using InitCommonControlsFunction = void(WINAPI*)();
+  auto init = reinterpret_cast<InitCommonControlsFunction>(
+      reinterpret_cast<void*>(GetProcAddress(library, "InitCommonControls")));
+  if (init) init();
+}
 
 // The bar covers the black frame 1007 and one pixel around it.
 HWND CreateProgressBar(HWND dialog) {
@@ -50,7 +65,7 @@ INT_PTR CALLBACK ProgressDialogProc(HWND dialog, UINT message, WPARAM wparam, LP
 }  // namespace
 
 void OpenProgressDialog(int position, bool cancel_disabled) {
-  InitCommonControls();
+  LoadCommonControls();
   bool uninstalling = Process().UninstallMode;
   ProgressOptions options = {position, cancel_disabled || uninstalling};
   HWND dialog = CreateDialogParamA(static_cast<HINSTANCE>(Process().ModuleInstance), "ProgressDlg",

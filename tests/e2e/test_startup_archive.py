@@ -63,6 +63,7 @@ EARLY = [
 LATE = [
     ("payload checksum", lambda i: i.set_header("payload_checksum", i.header("payload_checksum") + 1), 55),
     ("entry name empty", lambda i: i.payload_byte(0, 0, fix_checksum=True), 70),
+    ("entry name leaves its folder", lambda i: i.payload_byte(0, ord("\\"), fix_checksum=True), 74),
     ("entry contents", lambda i: i.payload_byte(len("a.txt") + 1 + 12 + 3, ord("X"), fix_checksum=True), 100),
     ("entry runs past the payload", lambda i: i.set_file_size(1, 0x3FFFFFFF), 73),
 ]

@@ -107,6 +107,21 @@ ArchiveHeader HeaderWithSize(std::vector<uint8_t>& list, uint32_t size) {
   return h;
 }
 
+TEST(IsSafeEntryName, NamesThatStayInTheirFolder) {
+  struct {
+    const char* name;
+    bool safe;
+  } cases[] = {
+      {"a.txt", true}, {"docs\\sub\\a.txt", true}, {"docs/a.txt", true}, {"docs\\", true}, {".\\a.txt", true},
+      {"..a", true}, {"a..", true}, {"...txt", true}, {"a\\..b\\c", true},
+      {"", false}, {"..", false}, {"..\\a.txt", false}, {"a\\..\\..\\b", false}, {"a/../b", false},
+      {"a\\..", false}, {"a\\...\\b", false}, {"a\\.. \\b", false}, {"a\\. .\\b", false},
+      {"\\a.txt", false}, {"/a.txt", false}, {"\\\\server\\a", false},
+      {"C:\\a.txt", false}, {"C:a.txt", false}, {"a.txt:stream", false},
+  };
+  for (auto& c : cases) EXPECT_EQ(IsSafeEntryName(c.name), c.safe) << c.name;
+}
+
 TEST(ReadFileEntry, AllFields) {
   const auto p = OneEntry(1);
   std::vector<uint8_t> list;
@@ -139,6 +154,8 @@ TEST(ReadFileEntry, Faults) {
   } cases[] = {
       {"no text 2 without a shortcut switch", SIZE_MAX, 0, 3, SIZE_MAX, 0},
       {"empty name", 0, 0, 3, SIZE_MAX, kErrorEntryName},
+      {"name with a leading backslash", 0, '\\', 3, SIZE_MAX, kErrorEntryUnsafeName},
+      {"name with a drive", 1, ':', 3, SIZE_MAX, kErrorEntryUnsafeName},
       {"size negative", SIZE_MAX, 0, 0x80000000, SIZE_MAX, kErrorEntryNegativeSize},
       {"size above 0x40000000", SIZE_MAX, 0, 0x40000001, SIZE_MAX, kErrorEntryTooLarge},
       {"contents damaged", 18, 'x', 3, SIZE_MAX, kErrorEntryChecksum},

@@ -248,6 +248,8 @@ TEST_F(ManifestTest, BadInputNamesItsLine) {
       {"[product]\nname = \"A\"\n[[file]]\nsource = \"files/a.txt\"\nfont_name = \"F\"\n", 5,
        "does not apply"},
       {"[product]\nname = \"A\"\n[[file]]\nsource = \"files/a.txt\"\nicon = \"i.ico\"\n", 5, "needs desktop_shortcut"},
+      {"[product]\nname = \"A\"\n[[file]]\nsource = \"files/a.txt\"\nname = \"..\\\\a.txt\"\n", 5, "inside its folder"},
+      {"[product]\nname = \"A\"\n[[file]]\nsource = \"files\"\nname = \"C:\\\\Windows\"\n", 5, "inside its folder"},
       {"[product]\nname = \"A\"\n[messages.English]\n13 = \"broken %s\"\n", 4, "conversions"},
       {"[product]\nname = \"A\"\n[messages.English]\n19 = \"%s %d\"\n", 4, "conversions"},
       {"[product]\nname = \"A\"\n[messages.English]\n77 = \"x\"\n", 4, "0 to 76"},
@@ -402,4 +404,9 @@ TEST_F(ManifestTest, FolderAndPatternSources) {
   EXPECT_NE(text.find("names no file"), std::string::npos) << text;
   EXPECT_EQ(ErrorLine("[product]\nname = \"A\"\n[[file]]\nsource = \"tree\"\nshortcut_name = \"X\"\n", &text), 5u);
   EXPECT_NE(text.find("several files"), std::string::npos) << text;
+
+  // A file name of this machine that would leave the folder on Windows.
+  Write("tree/sub/c:x.dat", "x");
+  EXPECT_EQ(ErrorLine("[product]\nname = \"A\"\n[[file]]\nsource = \"tree\"\n", &text), 4u);
+  EXPECT_NE(text.find("installed as \"sub\\c:x.dat\""), std::string::npos) << text;
 }

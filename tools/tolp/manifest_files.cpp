@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "manifest_parts.h"
+#include "startup/file_entry.h"
 
 namespace fs = std::filesystem;
 
@@ -18,6 +19,8 @@ namespace {
 constexpr uint32_t kOptionDesktopShortcut = 0x1, kOptionStartMenuShortcut = 0x2, kOptionPermanent = 0x20,
                    kOptionInUninstallDir = 0x40;
 constexpr size_t kMaxFileSize = 0x40000000;
+constexpr const char* kOutsideTheFolder =
+    "a name must stay inside its folder: no \"..\" part, no drive or \":\", no leading \"\\\" or \"/\"";
 
 uint32_t ReadKind(ManifestTable& t) {
   return static_cast<uint32_t>(NameOrNumber(t, "kind", kFileKinds, 0, 0, 0xFFFFFFFF));
@@ -127,17 +130,20 @@ void ReadFileEntry(ManifestTable& t, const std::string& base, std::vector<Archiv
   // For one file `name` is its name; for a folder or a pattern it is the folder they go into.
   const auto name = t.Text("name");
   if (name && name->empty()) t.Fail("name", "must not be empty");
+  if (name && !IsSafeEntryName(name->c_str())) t.Fail("name", kOutsideTheFolder);
   const ArchiveFile settings = ReadFileSettings(t);
   if (!single && !settings.text1.empty() && (settings.kind == 0 || settings.kind == 5))
     t.Fail("shortcut_name", "names one shortcut, but the source names several files");
   const toml::source_region& where = t.Raw().get("source")->source();
   for (const SourceFile& s : sources) {
     ArchiveFile f = settings;
+    f.name = single && name ? *name : t.InCodePage(s.name, where);
+    if (!single && name) f.name = *name + (name->back() == '\\' ? "" : "\\") + f.name;
+    if (!IsSafeEntryName(f.name.c_str()))
+      t.Fail("source", s.path + " would be installed as \"" + f.name + "\"; " + kOutsideTheFolder);
     const std::string bytes = ReadWholeFile(s.path);
     if (bytes.size() > kMaxFileSize) t.Fail("source", s.path + " is larger than 1 GB");
     f.contents.assign(bytes.begin(), bytes.end());
-    f.name = single && name ? *name : t.InCodePage(s.name, where);
-    if (!single && name) f.name = *name + (name->back() == '\\' ? "" : "\\") + f.name;
     if (t.Node("time")) ReadTime(t, "time", f.file_time);
     else SourceTime(s.path, f.file_time);
     out.push_back(std::move(f));
