@@ -164,8 +164,7 @@ def test_directory_dialog_edits_the_folder(wine, win32_build, tmp_path, button, 
 
 def test_progress_dialog_sits_in_the_bottom_right_corner_and_cancel_asks(wine, win32_build, tmp_path):
     run = drive(wine, win32_build, tmp_path, '''
-        window caption="Installing"
-        sleep 300
+        window caption="Installing" ctl1011="Copying files..."
         snapshot
         click 1003
         box caption="Demo Product Setup"
@@ -191,8 +190,7 @@ def test_progress_dialog_sits_in_the_bottom_right_corner_and_cancel_asks(wine, w
 
 def test_progress_cancel_is_disabled_by_bit_21(wine, win32_build, tmp_path):
     run = drive(wine, win32_build, tmp_path, '''
-        window caption="Installing"
-        sleep 300
+        window caption="Installing" ctl1011="Copying files..."
         snapshot
         close
         exit
