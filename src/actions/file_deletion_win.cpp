@@ -21,7 +21,6 @@
 namespace {
 
 constexpr uint32_t kDeleteAtRestartOption = 0x2;
-constexpr int kFlagRestartNeeded = 14;
 
 void DeleteMatchedFile(InstallRun& run, const FileDeletion& record, const String& path, const DateClock& clock) {
   ExistingFileFacts file;
@@ -41,7 +40,7 @@ void DeleteMatchedFile(InstallRun& run, const FileDeletion& record, const String
   }
   run.install_log.AppendFormat("File '%s' will be deleted after rebooting: %s\r\n", path.c_str(), reason.c_str());
   if (RemoveFile(path, kRemoveAtRestart)) {
-    Process().ProductFlags |= 1ull << kFlagRestartNeeded;
+    SetProductFlag(kFlagRestartNeeded);
     return;
   }
   run.error_report.AppendFormat("Failed to register '%s' for deletion: %s\r\n", path.c_str(),

@@ -31,8 +31,6 @@ constexpr uint32_t kKindVersioned = 9;
 constexpr uint32_t kOverwriteNever = 4;
 constexpr uint32_t kOverwriteIfMissing = 8;
 constexpr uint32_t kOverwriteIfMissingRecord = 12;
-constexpr uint64_t kFlagRemoveWholeFolder = 1ull << 10;
-constexpr uint64_t kFlagLogEveryFile = 1ull << 20;
 constexpr int kMessageFolderFailed = 25;
 constexpr int kFirstPercent = 45;
 constexpr int kPercentRange = 40;
@@ -43,7 +41,7 @@ bool IsPermanent(const FileEntry& entry) { return (entry.options & kEntryPermane
 // File and folder records are left for kinds 0, 5 and 9, unless the entry stays at uninstallation or the
 // uninstaller removes the whole folder anyway.
 bool LeavesRecords(const FileEntry& entry) {
-  return IsRecordedKind(entry.kind) && !IsPermanent(entry) && !(Process().ProductFlags & kFlagRemoveWholeFolder);
+  return IsRecordedKind(entry.kind) && !IsPermanent(entry) && !ProductFlagSet(kFlagRemoveWholeFolder);
 }
 
 // An existing file that an entry of kind 0, 5 or 9 leaves in place is still the product's.
@@ -168,7 +166,7 @@ bool PrepareFolder(InstallRun& run, const FileEntry& entry, const String& path) 
 void ReportInstalled(InstallRun& run, const InstallTarget& target) {
   const String line = target.name + " -> " + target.path;
   SetProgressText(line.c_str());
-  if (Process().ProductFlags & kFlagLogEveryFile) run.install_log += line + "\r\n";
+  if (ProductFlagSet(kFlagDetailedLog)) run.install_log += line + "\r\n";
 }
 
 void InstallFileEntry(InstallRun& run, const FileEntry& entry, const TargetFolders& folders) {

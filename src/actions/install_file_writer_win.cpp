@@ -9,6 +9,7 @@
 #include "core/file_result.h"
 #include "core/system_error.h"
 #include "startup/archive_errors.h"
+#include "startup/install_script.h"
 #include "startup/process_state.h"
 #include "ui/text_table.h"
 
@@ -16,15 +17,10 @@ namespace {
 
 constexpr int kWriteAttempts = 3;
 constexpr int kMessageNotWritten = 31;
-constexpr uint64_t kFlagVerifyWrites = 1ull << 18;
-constexpr uint64_t kFlagClearAttributes = 1ull << 19;
-constexpr uint64_t kFlagReplaceLocked = 1ull << 11;
-constexpr uint64_t kFlagRestartNeeded = 1ull << 14;
 constexpr uint32_t kNoAttributes = 0xFFFFFFFF;
 constexpr DWORD kSettableAttributes = 0x1127;  // read-only, hidden, system, archive, temporary, offline
 constexpr int64_t kWritePiece = 1 << 30;
 
-bool FlagSet(uint64_t flag) { return (Process().ProductFlags & flag) != 0; }
 
 // File::Write takes an int; the sizes here may in principle exceed it.
 bool WriteAll(File& file, const uint8_t* bytes, int64_t size) {
@@ -58,11 +54,11 @@ WriteOutcome WriteWithAttempts(const String& target, const uint8_t* bytes, int64
   for (int attempt = 1; attempt <= kWriteAttempts; ++attempt) {
     File file;
     if (WriteTarget(file, target, bytes, size, error)) {
-      if (!FlagSet(kFlagVerifyWrites) || MatchesOnDisk(target, bytes, size)) return kWritten;
+      if (!ProductFlagSet(kFlagVerifyWrites) || MatchesOnDisk(target, bytes, size)) return kWritten;
       if (attempt == kWriteAttempts) return kVerifyFailed;
       continue;
     }
-    if (attempt == 1 && FlagSet(kFlagClearAttributes)) {
+    if (attempt == 1 && ProductFlagSet(kFlagClearAttributesOnRetry)) {
       file.Close();
       ClearProtectiveAttributes(target);
     }
@@ -92,7 +88,7 @@ bool RegisterReplacement(const String& target, const uint8_t* bytes, int64_t siz
     RemoveFile(temporary, kRemoveNow);
     return false;
   }
-  Process().ProductFlags |= kFlagRestartNeeded;
+  SetProductFlag(kFlagRestartNeeded);
   block.AppendFormat("\"%s\" has been successfully registered for replacement.\r\nTemporary file is \"%s\"\r\n"
                      "Reboot will be required.\r\n\r\n",
                      target.c_str(), temporary.c_str());
@@ -149,7 +145,7 @@ bool WriteInstallFile(const String& target, const uint8_t* bytes, int64_t size, 
     const String reason = SystemErrorLine(error);
     if (!reason.IsEmpty()) block += reason + "\r\n";
     const bool registered =
-        (existed || FlagSet(kFlagReplaceLocked)) && RegisterReplacement(target, bytes, size, block);
+        (existed || ProductFlagSet(kFlagReplaceAtRestart)) && RegisterReplacement(target, bytes, size, block);
     (registered ? install_log : error_report) += block;
     return false;
   }

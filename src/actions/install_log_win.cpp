@@ -20,12 +20,9 @@
 
 namespace {
 
-constexpr int kFlagWriteLogAlways = 6;
-constexpr int kFlagNoCompletionBox = 22;
 constexpr int kWriteAttempts = 10;
 constexpr DWORD kWriteRetryDelay = 100;  // milliseconds
 
-bool Flag(int bit) { return FlagSet(Process().ProductFlags, bit); }
 
 // The end box; true when the user asked to see the log.
 bool AskOrTellOutcome(const String& log_path, bool failed, String& report) {
@@ -35,7 +32,7 @@ bool AskOrTellOutcome(const String& log_path, bool failed, String& report) {
     const String question = FormatMessageText(40, "%s", log_path.c_str());
     return MessageBoxA(owner, question.c_str(), GetMessageText(41), MB_YESNO | MB_ICONINFORMATION) == IDYES;
   }
-  if (!Process().AutomaticMode && !Flag(kFlagNoCompletionBox)) {
+  if (!Process().AutomaticMode && !ProductFlagSet(kFlagNoCompletionMessage)) {
     MessageBoxA(owner, GetMessageText(42), GetMessageText(43), MB_ICONINFORMATION);
   }
   report += GetMessageText(43);
@@ -63,7 +60,7 @@ InstallLogFacts LogFacts(const InstallRun& run) {
   InstallLogFacts facts;
   facts.display_name = Process().DisplayName;
   facts.install_date = LocalNow();
-  facts.registered = Flag(kFlagRegisterUninstall);
+  facts.registered = ProductFlagSet(kFlagRegisterUninstall);
   facts.reinstall = run.reinstall;
   facts.install_dir = CurrentInstallFolders().install_dir;
   facts.display_version = Settings().display_version;
@@ -100,7 +97,7 @@ void WriteInstallLog(const InstallRun& run, bool show, String report) {
   const String log_path = JoinPath(CurrentInstallFolders().uninstall_dir, "Install.LOG");
   const bool failed = !report.IsEmpty();
   bool open_log = show && AskOrTellOutcome(log_path, failed, report);
-  if (Flag(kFlagWriteLogAlways) || failed) {
+  if (ProductFlagSet(kFlagAlwaysSaveLog) || failed) {
     const String section = InstallLogSection(LogFacts(run), run.install_log, report);
     if (!AppendToLogFile(log_path, section)) open_log = false;
   }

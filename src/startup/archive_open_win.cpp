@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr uint64_t kVerifyStubChecksum = 1ull << 32;
 
 void OpenOwnFile(File& file) {
   const String& path = Process().InstallSource;
@@ -91,7 +90,7 @@ void ReadStub() {
   if (a.file_size < stub_size || !image.Reserve(size_t(stub_size) + size_t(tail_size)))
     ArchiveError(kErrorStubUnreadable);
   if (!AppendFileBytes(a.file, 0, stub_size, image)) ArchiveError(kErrorStubUnreadable);
-  if ((Process().ProductFlags & kVerifyStubChecksum) && Checksum32(image.Data(), stub_size) != a.header.stub_checksum)
+  if (ProductFlagSet(kFlagVerifyStubChecksum) && Checksum32(image.Data(), stub_size) != a.header.stub_checksum)
     ArchiveError(kErrorStubChecksum);
   if (!AppendFileBytes(a.file, int64_t(tail_start), tail_size, image)) ArchiveError(kErrorTailUnreadable);
 

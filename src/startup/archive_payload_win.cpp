@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr uint64_t kCompressedPayload = 1ull << 5;
 
 // Opens the volume and tests its serial; false for a volume that is too small or has another serial.
 bool OpenVolume(File& volume, const String& path, uint32_t serial, bool& opened) {
@@ -115,7 +114,7 @@ PayloadCursor LoadPayload() {
   if (Checksum32(stored, size) != a.header.payload_checksum) ArchiveError(kErrorPayloadChecksum);
   WaitMinimumStepTime(s.minimum_step_time);
 
-  if ((Process().ProductFlags & kCompressedPayload) && size != 0) {
+  if (ProductFlagSet(kFlagCompressPayload) && size != 0) {
     SetProgressStep(29, 40);
     MemoryStream decoded;
     if (!DecodeBlock(stored, size, &decoded)) ArchiveError(kErrorPayloadDecode);

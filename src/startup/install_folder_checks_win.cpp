@@ -24,9 +24,6 @@
 
 namespace {
 
-constexpr int kFlagRemoveWholeFolder = 10;
-constexpr int kFlagConfirmFolder = 31;
-constexpr int kFlagRefuseNetworkFolder = 37;
 
 struct FolderTest {
   String& folder;
@@ -35,7 +32,6 @@ struct FolderTest {
 
 using FolderCheck = bool (*)(FolderTest& test);
 
-bool Flag(int bit) { return FlagSet(Process().ProductFlags, bit); }
 
 int AskOwned(const String& text, int caption, unsigned style) {
   return MessageBoxA(static_cast<HWND>(OwnerWindow()), text.c_str(), GetMessageText(caption), style);
@@ -55,7 +51,7 @@ bool ValidFullPath(FolderTest& test) {
 }
 
 bool AllowedNetworkPath(FolderTest& test) {
-  if (!Flag(kFlagRefuseNetworkFolder) || !IsNetworkFolder(test.folder)) return true;
+  if (!ProductFlagSet(kFlagRefuseNetworkFolder) || !IsNetworkFolder(test.folder)) return true;
   ShowErrorBox("%s", GetMessageText(66));
   return false;
 }
@@ -81,7 +77,7 @@ bool NotProgramFiles(FolderTest& test) {
 }
 
 bool NotProtected(FolderTest& test) {
-  if (!Flag(kFlagRemoveWholeFolder) || !IsProtectedInstallFolder(test.folder)) return true;
+  if (!ProductFlagSet(kFlagRemoveWholeFolder) || !IsProtectedInstallFolder(test.folder)) return true;
   RefuseAsInvalid(test.folder);
   return false;
 }
@@ -100,7 +96,7 @@ bool ConfirmFolder(FolderTest& test) {
   ShowWaitCursor();
   test.existed = FolderExists(test.folder);
   RestoreCursor();
-  if (!Flag(kFlagConfirmFolder)) return true;
+  if (!ProductFlagSet(kFlagConfirmInstallDir)) return true;
   const String text = FormatMessageText(test.existed ? 22 : 23, "%s", test.folder.c_str());
   return AskOwned(text, 24, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }

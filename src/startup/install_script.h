@@ -52,12 +52,52 @@ constexpr uint32_t kMaxScriptRecords = 10000;
 constexpr uint32_t kMaxLanguages = 100;
 constexpr uint32_t kMaxMessages = 10000;
 
-// ProductFlags bits that change how the script itself is read or applied.
-constexpr int kFlagRegisterUninstall = 2;  // field 43 present; SharedDir prepared
-constexpr int kFlagAutomatic = 8;
-constexpr int kFlagUpdate = 16;            // field 29 present
-constexpr int kFlagNoInstallerWindow = 29;
-constexpr int kFlagWholeScreenWindow = 40;
+// The bits of ProductFlags, by number; the ones not named are carried along unchanged.
+enum ProductFlagBit : int {
+  kFlagRefuseReinstall = 0,
+  kFlagUninstallerStartMenuShortcut = 1,
+  kFlagRegisterUninstall = 2,  // field 43 present; SharedDir prepared
+  kFlagUninstallAsksFonts = 4,
+  kFlagCompressPayload = 5,
+  kFlagAlwaysSaveLog = 6,
+  kFlagDirectoryDialog = 7,
+  kFlagAutomatic = 8,
+  kFlagUninstallAutomatic = 9,
+  kFlagRemoveWholeFolder = 10,  // the uninstaller removes the whole installation folder
+  kFlagReplaceAtRestart = 11,
+  kFlagAddToPath = 12,
+  kFlagRestartNeeded = 14,  // also set by the run when a file waits for the next restart
+  kFlagSaveBackgroundBitmap = 15,
+  kFlagUpdate = 16,  // field 29 present
+  kFlagConfirmSharedRemoval = 17,
+  kFlagVerifyWrites = 18,
+  kFlagClearAttributesOnRetry = 19,
+  kFlagDetailedLog = 20,
+  kFlagDisableCancel = 21,
+  kFlagNoCompletionMessage = 22,
+  kFlagQuietPreInstallBatch = 23,
+  kFlagQuietPostInstallBatch = 24,
+  kFlagQuietExitBatch = 25,
+  kFlagQuietUninstallBatch1 = 26,
+  kFlagQuietUninstallBatch2 = 27,
+  kFlagNoReinstallQuestion = 28,
+  kFlagNoInstallerWindow = 29,
+  kFlagConfirmInstallDir = 31,
+  kFlagVerifyStubChecksum = 32,
+  kFlagUninstallerDesktopShortcut = 33,
+  kFlagErrorBoxesInAutomaticMode = 35,
+  kFlagCompareVersions = 36,
+  kFlagRefuseNetworkFolder = 37,
+  kFlagUninstallerShortcutInUninstallDir = 38,
+  kFlagWholeScreenWindow = 40,
+  kFlagAskRestartInAutomaticMode = 41,
+  kFlagFixedWindowTitle = 42,
+  kFlagNoOpeningPrompt = 43,
+  kFlagWarnOldPreviousVersion = 44,
+  kFlagUninstallerOffersRestart = 45,
+  kFlagSaveReadmeFiles = 46,
+  kFlagSaveLicenseFiles = 47,
+};
 
 inline bool FlagSet(uint64_t flags, int bit) { return (flags >> bit) & 1u; }
 

@@ -17,10 +17,10 @@ namespace {
 // is shown over it.
 void AfterField3(const InstallScript& s) {
   Process().ProductFlags = s.product_flags;
-  if (FlagSet(s.product_flags, kFlagAutomatic)) Process().AutomaticMode = true;
-  Appearance.whole_screen = FlagSet(s.product_flags, kFlagWholeScreenWindow);
+  if (ProductFlagSet(kFlagAutomatic)) Process().AutomaticMode = true;
+  Appearance.whole_screen = ProductFlagSet(kFlagWholeScreenWindow);
   Appearance.taskbar_text = s.taskbar_text;
-  if (FlagSet(s.product_flags, kFlagNoInstallerWindow)) return;
+  if (ProductFlagSet(kFlagNoInstallerWindow)) return;
   CreateInstallerWindow(static_cast<HINSTANCE>(Process().ModuleInstance), nullptr);
 }
 
@@ -63,7 +63,7 @@ int LoadInstallScript(MemoryStream& block, uint32_t settings_key, int64_t execut
   ApplyScriptDefaults(s, Process().DisplayName, GetStartupPaths().windows_dir);
   Process().UninstallKeyName = s.uninstall_key_name;
   ResolveDefaultInstallDir(s.default_install_dir);
-  if (FlagSet(s.product_flags, kFlagRegisterUninstall))
+  if (ProductFlagSet(kFlagRegisterUninstall))
     CurrentInstallFolders().shared_dir = MakeSharedDir(s.shared_path, s.publisher, s.display_name);
   TakeAppearance(s);
   RepaintInstallerWindow();

@@ -35,18 +35,8 @@
 
 namespace {
 
-constexpr int kFlagAddToPath = 12;
-constexpr int kFlagRestartNeeded = 14;
-constexpr int kFlagSaveBackgroundBitmap = 15;
-constexpr int kFlagQuietPostInstallBatch = 24;
-constexpr int kFlagQuietExitBatch = 25;
-constexpr int kFlagUninstallerDesktopShortcut = 33;
-constexpr int kFlagAskRestartInAutomaticMode = 41;
-constexpr int kFlagSaveReadmeFiles = 46;
-constexpr int kFlagSaveLicenseFiles = 47;
 
-bool Flag(int bit) { return FlagSet(Process().ProductFlags, bit); }
-bool Registered() { return Flag(kFlagRegisterUninstall); }
+bool Registered() { return ProductFlagSet(kFlagRegisterUninstall); }
 const InstallFolders& Folders() { return CurrentInstallFolders(); }
 void WaitStep() { WaitMinimumStepTime(Settings().minimum_step_time); }
 
@@ -60,7 +50,7 @@ void ComposeUninstaller(InstallRun& run) {
   if (!Registered()) return;
   run.uninstaller_path = JoinPath(Folders().uninstall_dir, Settings().uninstaller_file_name);
   run.uninstaller_arguments = "/u:\"" + Process().UninstallKeyName + "\"";
-  if (!Flag(kFlagUninstallerDesktopShortcut)) return;
+  if (!ProductFlagSet(kFlagUninstallerDesktopShortcut)) return;
   Shortcut shortcut;
   shortcut.target = run.uninstaller_path;
   shortcut.name = GetMessageText(33);
@@ -71,14 +61,14 @@ void ComposeUninstaller(InstallRun& run) {
 }
 
 void SaveBackgroundBitmap() {
-  if (!Flag(kFlagSaveBackgroundBitmap) || !HasBitmap(Appearance.background_bitmap)) return;
+  if (!ProductFlagSet(kFlagSaveBackgroundBitmap) || !HasBitmap(Appearance.background_bitmap)) return;
   const String path = JoinPath(Folders().uninstall_dir, "Installer Background.BMP");
   if (SaveBitmapFile(path)) RecordFile(path, kRecordFile);
 }
 
 // The texts as they stand, placeholders included; a text that cannot be written is passed over.
 void SavePageFiles(int bit, const Array<String>& texts, const char* stem) {
-  if (!Flag(bit)) return;
+  if (!ProductFlagSet(bit)) return;
   const Array<String> names = PageFileNames(texts, stem);
   for (int i = 0; i < texts.Count(); ++i) {
     if (names[i].IsEmpty()) continue;
@@ -88,7 +78,7 @@ void SavePageFiles(int bit, const Array<String>& texts, const char* stem) {
 }
 
 void ChangePath(InstallRun& run) {
-  if (Flag(kFlagAddToPath)) run.error_report += ModifyPath(true);
+  if (ProductFlagSet(kFlagAddToPath)) run.error_report += ModifyPath(true);
 }
 
 // From here on a cancel would leave a registration without its data file.
@@ -98,7 +88,7 @@ void Register(InstallRun& run) {
 }
 
 void RunBatchOf(const String& setting, int additions, int quiet_bit) {
-  RunBatch(Folders().install_dir, Flag(quiet_bit), BatchText(setting, Process().BatchAdditions[additions]));
+  RunBatch(Folders().install_dir, ProductFlagSet(quiet_bit), BatchText(setting, Process().BatchAdditions[additions]));
 }
 
 void NoteLaunchProgram(InstallRun& run) {
@@ -110,8 +100,8 @@ void NoteLaunchProgram(InstallRun& run) {
 }
 
 bool AskRestart() {
-  if (!Flag(kFlagRestartNeeded)) return false;
-  if (Process().AutomaticMode && !Flag(kFlagAskRestartInAutomaticMode)) return true;
+  if (!ProductFlagSet(kFlagRestartNeeded)) return false;
+  if (Process().AutomaticMode && !ProductFlagSet(kFlagAskRestartInAutomaticMode)) return true;
   return MessageBoxA(static_cast<HWND>(Process().InstallerWindow), GetMessageText(37), GetMessageText(20),
                      MB_YESNO | MB_ICONQUESTION) == IDYES;
 }

@@ -26,17 +26,7 @@
 
 namespace {
 
-constexpr int kFlagRefuseReinstall = 0;
-constexpr int kFlagDirectoryDialog = 7;
-constexpr int kFlagRemoveWholeFolder = 10;
-constexpr int kFlagQuietPreInstallBatch = 23;
-constexpr int kFlagNoReinstallQuestion = 28;
-constexpr int kFlagDisableCancel = 21;
-constexpr int kFlagCompareVersions = 36;
-constexpr int kFlagNoOpeningPrompt = 43;
-constexpr int kFlagWarnOldPreviousVersion = 44;
 
-bool Flag(int bit) { return FlagSet(Process().ProductFlags, bit); }
 bool Automatic() { return Process().AutomaticMode; }
 String& InstallDir() { return CurrentInstallFolders().install_dir; }
 
@@ -58,7 +48,7 @@ void RefuseExcludedSystem() {
 
 // An update needs its master product; "<master>" as the default folder stands for the master's folder.
 void RequireMasterProduct() {
-  if (!FlagSet(Process().ProductFlags, kFlagUpdate)) return;
+  if (!ProductFlagSet(kFlagUpdate)) return;
   InstallScript& s = Settings();
   if (s.master_product_name.IsBlank()) s.master_product_name = Process().DisplayName;
   String location;
@@ -70,11 +60,11 @@ void RequireMasterProduct() {
 }
 
 void LookUpPreviousInstall(InstallRun& run) {
-  if (Flag(kFlagRegisterUninstall)) run.previous = ReadPreviousInstall(Process().UninstallKeyName);
+  if (ProductFlagSet(kFlagRegisterUninstall)) run.previous = ReadPreviousInstall(Process().UninstallKeyName);
 }
 
 void AskOpeningPrompt() {
-  if (Automatic() || Flag(kFlagNoOpeningPrompt)) return;
+  if (Automatic() || ProductFlagSet(kFlagNoOpeningPrompt)) return;
   if (!ShowOpeningPrompt()) ExitInstaller();
 }
 
@@ -97,7 +87,7 @@ void ShowPages(TextPageKind kind, int first, Array<String>& texts) {
 // Message 3, or with version comparison 4 (same), 5 (installed older) or 6 (installed newer).
 int ReinstallMessage(const PreviousInstall& previous) {
   const String& current = Settings().display_version;
-  if (!Flag(kFlagCompareVersions) || previous.display_version.IsBlank() || current.IsBlank()) return 3;
+  if (!ProductFlagSet(kFlagCompareVersions) || previous.display_version.IsBlank() || current.IsBlank()) return 3;
   const int order = CompareVersions(previous.display_version, current);
   return order == 0 ? 4 : order < 0 ? 5 : 6;
 }
@@ -111,7 +101,7 @@ void AskReinstall(const PreviousInstall& previous) {
   if (MessageBoxA(static_cast<HWND>(OwnerWindow()), text.c_str(), GetMessageText(2), MB_YESNO | MB_ICONQUESTION) !=
       IDYES)
     ExitInstaller();
-  if (!Flag(kFlagWarnOldPreviousVersion) || previous.display_version.IsBlank()) return;
+  if (!ProductFlagSet(kFlagWarnOldPreviousVersion) || previous.display_version.IsBlank()) return;
   const String& minimum = Settings().minimum_previous_version;
   if (!minimum.IsBlank() && CompareVersions(previous.display_version, minimum) >= 0) return;
   if (MessageBoxA(static_cast<HWND>(OwnerWindow()), GetMessageText(72), GetMessageText(20),
@@ -121,13 +111,13 @@ void AskReinstall(const PreviousInstall& previous) {
 
 // True when the run installs over the earlier installation, into its folder (whatever /d: said).
 bool ConfirmReinstall(InstallRun& run) {
-  if (!Flag(kFlagRegisterUninstall) || !run.previous.exists) return false;
-  if (Flag(kFlagRefuseReinstall)) {
+  if (!ProductFlagSet(kFlagRegisterUninstall) || !run.previous.exists) return false;
+  if (ProductFlagSet(kFlagRefuseReinstall)) {
     Process().AutomaticMode = false;
     ShowErrorBox("%s", GetMessageText(9));
     ExitInstaller();
   }
-  if (!Automatic() && !Flag(kFlagNoReinstallQuestion)) AskReinstall(run.previous);
+  if (!Automatic() && !ProductFlagSet(kFlagNoReinstallQuestion)) AskReinstall(run.previous);
   InstallDir() = run.previous.install_location;
   run.reinstall = true;
   return true;
@@ -145,7 +135,7 @@ void ChooseInstallFolder() {
   if (folder.IsEmpty()) folder = Settings().default_install_dir;
   if (folder.CompareIgnoreCase("<master>") == 0) folder.Clear();  // an update's master that was not looked up
   const bool absolute = MakeInstallFolderAbsolute(folder);
-  if (!Automatic() && Flag(kFlagDirectoryDialog)) {
+  if (!Automatic() && ProductFlagSet(kFlagDirectoryDialog)) {
     do {
       if (!ShowDirectoryDialog(folder)) ExitInstaller();
     } while (!AcceptInstallFolder(folder));
@@ -157,7 +147,7 @@ void ChooseInstallFolder() {
 
 // With the whole folder removed at uninstallation, a drive root or a system folder is never accepted.
 void RefuseProtectedFolder() {
-  if (Flag(kFlagRemoveWholeFolder) && IsProtectedInstallFolder(InstallDir())) RefuseInstallFolder(InstallDir());
+  if (ProductFlagSet(kFlagRemoveWholeFolder) && IsProtectedInstallFolder(InstallDir())) RefuseInstallFolder(InstallDir());
 }
 
 void DeriveUninstallDir(InstallRun& run) {
@@ -166,12 +156,12 @@ void DeriveUninstallDir(InstallRun& run) {
 }
 
 void RunPreInstallBatch() {
-  RunBatch(InstallDir(), Flag(kFlagQuietPreInstallBatch),
+  RunBatch(InstallDir(), ProductFlagSet(kFlagQuietPreInstallBatch),
            BatchText(Settings().pre_install_batch, Process().BatchAdditions[0]));
 }
 
 void OpenProgress() {
-  OpenProgressDialog(static_cast<int>(Settings().progress_dialog_position), Flag(kFlagDisableCancel));
+  OpenProgressDialog(static_cast<int>(Settings().progress_dialog_position), ProductFlagSet(kFlagDisableCancel));
   SetProgressStep(8, 2);
 }
 

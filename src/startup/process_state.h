@@ -27,3 +27,8 @@ struct ProcessState {
 };
 
 ProcessState& Process();
+
+// A bit of the run's flag word (the ProductFlagBit numbers of startup/install_script.h), and setting one
+// that the run itself decides.
+inline bool ProductFlagSet(int bit) { return (Process().ProductFlags >> bit) & 1u; }
+inline void SetProductFlag(int bit) { Process().ProductFlags |= 1ull << bit; }

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kKeepTitleFlag = 42;
 
 int LanguageCount() { return ProcessTextTable().language_names.Count(); }
 
@@ -25,7 +24,7 @@ int Selection(HWND dialog) {
 
 // The texts of the dialog and the window's title follow the current language.
 void ApplyLanguage(HWND dialog) {
-  if (!FlagSet(Process().ProductFlags, kKeepTitleFlag)) Appearance.display_title = GetMessageText(0);
+  if (!ProductFlagSet(kFlagFixedWindowTitle)) Appearance.display_title = GetMessageText(0);
   SetMessageText(dialog, IDC_ACCEPT, 48);
   SetMessageText(dialog, IDC_DECLINE, 49);
   RepaintInstallerWindow();

@@ -12,12 +12,11 @@
 
 namespace {
 
-constexpr int kErrorsInAutomaticModeFlag = 35;
 
 }  // namespace
 
 void ShowErrorBox(const char* format, ...) {
-  if (Process().AutomaticMode && !FlagSet(Process().ProductFlags, kErrorsInAutomaticModeFlag)) return;
+  if (Process().AutomaticMode && !ProductFlagSet(kFlagErrorBoxesInAutomaticMode)) return;
   String text;
   va_list args;
   va_start(args, format);
