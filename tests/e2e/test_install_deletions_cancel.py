@@ -99,3 +99,19 @@ def test_cancel_after_the_files_ends_the_run_and_keeps_them(wine, tmp_path):
     assert wine.read_file(r"C:\Cancelled\b.txt") == "b"
     assert not wine.unix_path(r"C:\Cancelled\Install.LOG").exists()
     assert not wine.registry.has_key(r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Cancel Key")
+
+
+def test_cancel_is_disabled_once_the_product_registers(wine, tmp_path):
+    manifest = CANCEL.replace("minimum_step_time = 5000", "minimum_step_time = 1500").replace(
+        "no_opening_prompt = true", "no_opening_prompt = true\nno_completion_message = true")
+    installer = build_product(tmp_path / "product", manifest, {"a.txt": b"a", "b.txt": b"b"})
+    run = wine.robot(command_line(installer), '''
+        timeout 60
+        window caption="Cancel Product Setup" ctl1011="The installation is complete."
+        snapshot
+        exit 1
+    ''', timeout=120)
+    assert run.ok, run.summary()
+    last = [w for w in run.windows if w.caption == "Cancel Product Setup"][-1]
+    assert last.control(1011).text == "The installation is complete."
+    assert not last.control(1003).enabled

@@ -130,3 +130,72 @@ def test_a_refusal_ends_the_run_with_nothing_written(wine, installer, point):
     assert run.ok, run.summary()
     assert not wine.unix_path(r"C:\Refused").exists()
     assert not wine.unix_path(r"C:\Default Folder").exists()
+
+
+LANGUAGES = r'''
+[product]
+name = "Language Product"
+install_dir = "C:\\Language Product"
+password = "Secret"
+
+[flags]
+no_installer_window = true
+
+[languages]
+names = ["English", "Deutsch"]
+
+[messages.Deutsch]
+1 = "Dieses Programm installiert <product>."
+
+[[file]]
+source = "a.txt"
+'''
+
+
+def test_the_chosen_language_asks_the_questions(wine, tmp_path):
+    installer = build_product(tmp_path / "product", LANGUAGES, {"a.txt": b"a"})
+    run = wine.robot(command_line(installer), '''
+        window caption="Choose Your Language"
+        select 1017 "Deutsch"
+        click 1001
+        box text="Dieses Programm installiert Language Product."
+        answer no
+        exit 1
+    ''')
+    assert run.ok, run.summary()
+
+
+def test_automatic_mode_asks_only_for_the_password(wine, tmp_path):
+    installer = build_product(tmp_path / "product", LANGUAGES, {"a.txt": b"a"})
+    run = wine.robot(command_line(installer, "/a"), '''
+        window caption="Password"
+        type 1019 "Secret"
+        click 1001
+        exit 1
+    ''')
+    assert run.ok, run.summary()
+    assert run.boxes == [] and not run.find_windows(caption="Choose Your Language")
+    assert wine.read_file(r"C:\Language Product\a.txt") == "a"
+
+
+PROTECTED = r'''
+[product]
+name = "Whole Folder Product"
+
+[flags]
+uninstall_removes_folder = true
+no_installer_window = true
+
+[[file]]
+source = "planted.txt"
+'''
+
+
+@pytest.mark.parametrize("option, folder, written", [
+    ("/d:C:\\", "C:\\", False), (r'/d:"C:\Program Files"', r"C:\Program Files", False),
+    (r"/d:C:\windows\system32", r"C:\windows\system32", False), (r"/d:C:\OwnFolder", r"C:\OwnFolder", True)])
+def test_a_product_removed_whole_never_installs_into_a_system_folder(wine, tmp_path, option, folder, written):
+    installer = build_product(tmp_path / "product", PROTECTED, {"planted.txt": b"x"})
+    run = wine.robot(command_line(installer, "/a") + " " + option, "exit 1")
+    assert run.ok, run.summary()
+    assert (wine.unix_path(folder) / "planted.txt").exists() == written
