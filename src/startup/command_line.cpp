@@ -1,27 +1,10 @@
 #include "startup/command_line.h"
 
+#include "core/quoted_text.h"
+
 namespace {
 
 constexpr int kMaxAtoms = 19;
-
-// Removes the quoted section at the start of remainder and returns its content ("" pairs become one quote).
-String TakeQuotedSection(String& remainder) {
-  String content;
-  int pos = 1;
-  while (pos < remainder.Length()) {
-    const char c = remainder[pos];
-    if (c == '"' && remainder[pos + 1] == '"') {
-      content.Append('"');
-      pos += 2;
-      continue;
-    }
-    ++pos;
-    if (c == '"') break;
-    content.Append(c);
-  }
-  remainder.RemoveLeft(pos);
-  return content;
-}
 
 // The value of a run-on-exit or batch option: one trailing quote removed, backquotes become quotes.
 String QuotedCommandValue(const String& rest) {
@@ -78,7 +61,7 @@ String NextCommandLineAtom(String& remainder) {
   while (!remainder.IsEmpty()) {
     if (remainder[0] == '"') {
       atom.Append('"');
-      atom.Append(TakeQuotedSection(remainder));
+      atom.Append(TakeQuotedText(remainder));
       atom.Append('"');
       continue;
     }
@@ -133,7 +116,7 @@ String InstallSourceFromCommandLine(const char* command_line) {
   rest.TrimLeft();
   String source;
   if (rest[0] == '"') {
-    source = TakeQuotedSection(rest);
+    source = TakeQuotedText(rest);
   } else {
     const int space = rest.Find(' ');
     source = space < 0 ? rest : rest.Left(space);
