@@ -32,6 +32,8 @@ struct InstallRun {
   String product_fonts;          // "\"name\" \"file\" " pairs, saved as ProductFonts
   bool fonts_added = false;
   bool desktop_shortcut_made = false;
+  String associations;  // the [Associations] lines of Uninstall.DAT, "%s~!~%s~!~%s\r\n" each
+  String shared_files_text;  // the SharedFiles value of the uninstall record, made by the shared-file counts
 
   // The uninstaller and its arguments, composed at the registration step.
   String uninstaller_path;
