@@ -64,8 +64,10 @@ TargetFolders CurrentTargetFolders() {
 void QueueEntry(InstallRun& run, const FileEntry& entry, const String& path) {
   if (entry.kind == kKindComServer) run.com_servers.Append(path);
   if (entry.kind == kKindTypeLibrary) run.type_libraries.Append(path);
-  String line;
-  if (SharedFileLine(entry.kind, entry.options, path, line)) run.shared_files.Append(line);
+  QueuedSharedFile shared;
+  if (!SharedFileLine(entry.kind, entry.options, path, shared.entry)) return;
+  shared.existed = FileExists(path);
+  run.shared_files.Append(shared);
 }
 
 // False when the overwrite mode ends the entry.
@@ -191,7 +193,7 @@ void InstallFileEntry(InstallRun& run, const FileEntry& entry, const TargetFolde
                         run.install_log)) {
     return;
   }
-  if (entry.kind == kKindFont) AddInstalledFont(run, entry, target.name);
+  if (entry.kind == kKindFont) AddInstalledFont(run, entry, target, existed);
   ReportInstalled(run, target);
 }
 

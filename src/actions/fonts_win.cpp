@@ -1,16 +1,21 @@
 // Registering the fonts an installation writes into the fonts folder.
 #include <windows.h>
 
+#include "actions/font_list.h"
 #include "actions/fonts.h"
-#include "actions/install_target.h"
 #include "core/registry_key.h"
 #include "core/windows_version.h"
-
-namespace {
 
 const char* FontsKeyPath() {
   return IsWindowsNT() ? "Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts"
                        : "Software\\Microsoft\\Windows\\CurrentVersion\\Fonts";
+}
+
+namespace {
+
+bool IsFontRegistered(const String& registered_name) {
+  RegistryKey key;
+  return key.OpenKey(HKEY_LOCAL_MACHINE, FontsKeyPath(), kRegReadOnly) && key.ValueExists(registered_name);
 }
 
 }  // namespace
@@ -21,11 +26,16 @@ bool RegisterFont(const String& registered_name, const String& file_name) {
   return key.WriteText(registered_name, file_name, 0);
 }
 
-void AddInstalledFont(InstallRun& run, const FileEntry& entry, const String& file_name) {
-  RegisterFont(entry.text1, file_name);
-  AddFontResourceA(file_name.c_str());
-  if (!(entry.options & kEntryPermanent)) {
-    run.product_fonts.AppendFormat("\"%s\" \"%s\" ", entry.text1.c_str(), file_name.c_str());
-  }
+void AddInstalledFont(InstallRun& run, const FileEntry& entry, const InstallTarget& target, bool file_existed) {
+  const bool name_registered = IsFontRegistered(entry.text1);
+  RegisterFont(entry.text1, target.name);
+  // A bare file name is found only in the fonts folder itself; a destination elsewhere needs the full path.
+  AddFontResourceA(target.path.c_str());
   run.fonts_added = true;
+  if (entry.options & kEntryPermanent) return;
+  if (!ShouldListFont(ProductFontPairs(run.previous.product_fonts), entry.text1, target.name, file_existed,
+                      name_registered)) {
+    return;
+  }
+  run.product_fonts += ProductFontsPair(entry.text1, target.name);
 }

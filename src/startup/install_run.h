@@ -13,7 +13,15 @@ struct PreviousInstall {
   String install_location;  // InstallLocation, "" when missing
   String display_version;   // DisplayVersion
   String shared_files;      // SharedFiles
+  String product_fonts;     // ProductFonts
   bool exists = false;      // the location is not empty and names an existing folder
+};
+
+// A shared file queued by the file installation: its target followed by its marker, and whether a file was
+// there before this run wrote anything to that target.
+struct QueuedSharedFile {
+  String entry;
+  bool existed = false;
 };
 
 struct InstallRun {
@@ -26,7 +34,7 @@ struct InstallRun {
   String install_log;
 
   // Filled by the file installation for the steps after it, in entry order.
-  Array<String> shared_files;    // target path followed by its one-character marker (or none)
+  Array<QueuedSharedFile> shared_files;
   Array<String> com_servers;     // kind 7 targets, registered with DllRegisterServer
   Array<String> type_libraries;  // kind 8 targets
   String product_fonts;          // "\"name\" \"file\" " pairs, saved as ProductFonts

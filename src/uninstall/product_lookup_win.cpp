@@ -25,6 +25,7 @@ PreviousInstall ReadPreviousInstall(const String& key_name) {
   previous.install_location = key.ReadText("InstallLocation", "");
   previous.display_version = key.ReadText("DisplayVersion", "");
   previous.shared_files = key.ReadText("SharedFiles", "");
+  previous.product_fonts = key.ReadText("ProductFonts", "");
   previous.exists = !previous.install_location.IsEmpty() && FolderExists(previous.install_location);
   return previous;
 }
