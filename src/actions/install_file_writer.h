@@ -9,8 +9,21 @@
 
 #include "core/string.h"
 
+class File;
+
+// One attempt's open and write: `file` opened on the target for writing without sharing (created or cut
+// to nothing) and every byte written. False, with the thread's last error telling why, when either fails;
+// the file may be left open, the caller closes it. Tests hand WriteInstallFile their own to make attempts
+// fail on cue.
+using TargetWriter = bool (*)(File& file, const String& target, const uint8_t* bytes, int64_t size);
+bool OpenAndWriteTarget(File& file, const String& target, const uint8_t* bytes, int64_t size);
+
 // time: year, month, day, hour, minute, second (month 0: no date; a negative hour: no time of day);
 // attributes 0xFFFFFFFF: as written. Failure blocks go to error_report, a replacement registered for the
 // next restart to install_log (and ProductFlags bit 14). True only when the file was written now.
+// A target whose deletion this run registered for the next restart is always put in place through a
+// replacement, which the restart carries out after the deletion. A target an attempt cut or partly wrote,
+// and one that fails the read-back check, is deleted rather than left damaged.
 bool WriteInstallFile(const String& target, const uint8_t* bytes, int64_t size, const int32_t (&time)[6],
-                      uint32_t attributes, bool existed, String& error_report, String& install_log);
+                      uint32_t attributes, bool existed, String& error_report, String& install_log,
+                      TargetWriter writer = OpenAndWriteTarget);

@@ -1,5 +1,6 @@
 // Writing one installed file: three attempts, the read-back check, the attributes cleared for the second
-// attempt, and the replacement at the next restart for a file that stays locked.
+// attempt, a damaged target deleted, and the replacement at the next restart for a file that stays locked
+// or whose deletion already waits for the restart.
 #include <windows.h>
 
 #include "actions/existing_file.h"
@@ -7,6 +8,7 @@
 #include "actions/restart_files.h"
 #include "core/file.h"
 #include "core/file_result.h"
+#include "core/path.h"
 #include "core/system_error.h"
 #include "startup/archive_errors.h"
 #include "startup/install_script.h"
@@ -21,23 +23,12 @@ constexpr uint32_t kNoAttributes = 0xFFFFFFFF;
 constexpr DWORD kSettableAttributes = 0x1127;  // read-only, hidden, system, archive, temporary, offline
 constexpr int64_t kWritePiece = 1 << 30;
 
-
 // File::Write takes an int; the sizes here may in principle exceed it.
 bool WriteAll(File& file, const uint8_t* bytes, int64_t size) {
   for (int64_t done = 0; done < size; done += kWritePiece) {
     const int64_t piece = size - done < kWritePiece ? size - done : kWritePiece;
     if (!file.Write(bytes + done, static_cast<int>(piece))) return false;
   }
-  return true;
-}
-
-// Creates the target and writes the bytes; false with the failing call's error in `error`.
-bool WriteTarget(File& file, const String& target, const uint8_t* bytes, int64_t size, DWORD& error) {
-  if (file.Open(target, kCreateAlways) != kFileOpened || !WriteAll(file, bytes, size)) {
-    error = GetLastError();
-    return false;
-  }
-  file.Close();
   return true;
 }
 
@@ -48,38 +39,65 @@ bool MatchesOnDisk(const String& target, const uint8_t* bytes, int64_t size) {
 
 enum WriteOutcome { kWritten, kVerifyFailed, kWriteFailed };
 
-// Up to three attempts, one right after the other. With ProductFlags bit 19 a first failure clears the
-// protective attributes; a read-back mismatch on the last attempt is told apart from a failed write.
-WriteOutcome WriteWithAttempts(const String& target, const uint8_t* bytes, int64_t size, DWORD& error) {
+struct WriteAttempts {
+  WriteOutcome outcome = kWriteFailed;  // that of the last attempt
+  DWORD error = 0;                      // the system error of the last failed open or write
+  bool target_opened = false;           // an attempt cut the target: what it holds now is not the file
+};
+
+// Up to three attempts, one right after the other. Each attempt's handle is closed before the next one, whose
+// exclusive open it would otherwise refuse. With ProductFlags bit 19 a first failure clears the protective
+// attributes; a read-back mismatch on the last attempt is told apart from a failed write.
+WriteAttempts WriteWithAttempts(const String& target, const uint8_t* bytes, int64_t size, TargetWriter writer) {
+  WriteAttempts result;
   for (int attempt = 1; attempt <= kWriteAttempts; ++attempt) {
     File file;
-    if (WriteTarget(file, target, bytes, size, error)) {
-      if (!ProductFlagSet(kFlagVerifyWrites) || MatchesOnDisk(target, bytes, size)) return kWritten;
-      if (attempt == kWriteAttempts) return kVerifyFailed;
+    const bool written = writer(file, target, bytes, size);
+    if (!written) result.error = GetLastError();
+    if (file.IsOpen()) result.target_opened = true;
+    file.Close();
+    if (!written) {
+      result.outcome = kWriteFailed;
+      if (attempt == 1 && ProductFlagSet(kFlagClearAttributesOnRetry)) ClearProtectiveAttributes(target);
       continue;
     }
-    if (attempt == 1 && ProductFlagSet(kFlagClearAttributesOnRetry)) {
-      file.Close();
-      ClearProtectiveAttributes(target);
-    }
+    result.outcome = kWritten;
+    if (!ProductFlagSet(kFlagVerifyWrites) || MatchesOnDisk(target, bytes, size)) return result;
+    result.outcome = kVerifyFailed;
   }
-  return kWriteFailed;
+  return result;
+}
+
+// The new bytes in a new temporary file beside the target, since a rename at the restart cannot move a file
+// to another volume; in the temporary folder when the target's folder takes no new file. "" when neither
+// works, with the last failure's system error in `error`.
+String WriteTemporaryCopy(const String& target, const uint8_t* bytes, int64_t size, DWORD& error) {
+  const String folders[] = {FolderPart(target), String()};
+  for (const String& folder : folders) {
+    const String temporary = CreateTemporaryFile(folder);
+    if (temporary.IsEmpty()) {
+      error = GetLastError();
+      continue;
+    }
+    File file;
+    if (file.Open(temporary, kCreateAlways) == kFileOpened && WriteAll(file, bytes, size)) return temporary;
+    error = GetLastError();
+    file.Close();
+    RemoveFile(temporary, kRemoveNow);
+  }
+  return String();
 }
 
 // The new bytes into a temporary file that replaces the target at the next restart. The account is added to
 // `block`; true when the replacement was registered.
 bool RegisterReplacement(const String& target, const uint8_t* bytes, int64_t size, String& block) {
-  String temporary = CreateTemporaryFile(String());
-  File file;
-  if (temporary.IsEmpty() || file.Open(temporary, kCreateAlways) != kFileOpened || !WriteAll(file, bytes, size)) {
-    const String reason = LastErrorLine();
-    file.Close();
-    if (!temporary.IsEmpty()) RemoveFile(temporary, kRemoveNow);
+  DWORD error = 0;
+  String temporary = WriteTemporaryCopy(target, bytes, size, error);
+  if (temporary.IsEmpty()) {
     block.AppendFormat("Failed to register '%s' for replacement because no temporary file could be created.\r\n%s\r\n",
-                       target.c_str(), reason.c_str());
+                       target.c_str(), SystemErrorLine(error).c_str());
     return false;
   }
-  file.Close();
   temporary = ShortPath(temporary);
   ClearLastError();
   if (!ReplaceAtRestart(temporary, target)) {
@@ -93,6 +111,22 @@ bool RegisterReplacement(const String& target, const uint8_t* bytes, int64_t siz
                      "Reboot will be required.\r\n\r\n",
                      target.c_str(), temporary.c_str());
   return true;
+}
+
+String NotWrittenLine(const String& target) {
+  return FormatString("\r\n%s %s\r\n", GetMessageText(kMessageNotWritten), target.c_str());
+}
+
+// A target whose deletion waits for the restart: written now, the restart would delete it, so the new bytes
+// wait for the restart too and are moved in after the deletion.
+void ReplaceAfterScheduledRemoval(const String& target, const uint8_t* bytes, int64_t size, String& error_report,
+                                  String& install_log) {
+  String block;
+  if (RegisterReplacement(target, bytes, size, block)) {
+    install_log += block;
+    return;
+  }
+  error_report += NotWrittenLine(target) + block;
 }
 
 // The archive's local file time as the system's UTC file time; false when it has no date or no time of day.
@@ -129,23 +163,34 @@ void SetTargetAttributes(const String& target, uint32_t attributes) {
 
 }  // namespace
 
+bool OpenAndWriteTarget(File& file, const String& target, const uint8_t* bytes, int64_t size) {
+  return file.Open(target, kCreateAlways) == kFileOpened && WriteAll(file, bytes, size);
+}
+
 bool WriteInstallFile(const String& target, const uint8_t* bytes, int64_t size, const int32_t (&time)[6],
-                      uint32_t attributes, bool existed, String& error_report, String& install_log) {
+                      uint32_t attributes, bool existed, String& error_report, String& install_log,
+                      TargetWriter writer) {
   if (size < 0) ArchiveError(kErrorNegativeWriteSize);
-  DWORD error = 0;
-  const WriteOutcome outcome = WriteWithAttempts(target, bytes, size, error);
-  if (outcome == kVerifyFailed) {
+  if (IsRemovalScheduled(target)) {
+    ReplaceAfterScheduledRemoval(target, bytes, size, error_report, install_log);
+    return false;
+  }
+  const WriteAttempts attempts = WriteWithAttempts(target, bytes, size, writer);
+  if (attempts.outcome == kVerifyFailed) {
+    RemoveFile(target, kRemoveNow);
     // A mismatch has no system error: the line's system text stays empty.
     ClearLastError();
     error_report.AppendFormat("%s %s\r\n\r\n", GetMessageText(kMessageNotWritten), target.c_str());
     return false;
   }
-  if (outcome == kWriteFailed) {
-    String block = FormatString("\r\n%s %s\r\n", GetMessageText(kMessageNotWritten), target.c_str());
-    const String reason = SystemErrorLine(error);
+  if (attempts.outcome == kWriteFailed) {
+    String block = NotWrittenLine(target);
+    const String reason = SystemErrorLine(attempts.error);
     if (!reason.IsEmpty()) block += reason + "\r\n";
+    // ReplaceAtRestart deletes a cut target itself, once it has taken the short name a 9x restart needs.
     const bool registered =
         (existed || ProductFlagSet(kFlagReplaceAtRestart)) && RegisterReplacement(target, bytes, size, block);
+    if (!registered && attempts.target_opened) RemoveFile(target, kRemoveNow);
     (registered ? install_log : error_report) += block;
     return false;
   }

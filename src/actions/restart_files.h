@@ -17,6 +17,8 @@ bool RemoveFile(const String& path, int options);
 
 // Registers that `temporary` replaces `target` at the next restart; true when registered. Blank paths fail
 // with ERROR_INVALID_PARAMETER, a missing temporary file fails, the same path twice succeeds doing nothing.
+// The target is deleted now when it can be. In wininit.ini a registered deletion of the target gives way to
+// the replacement, which removes the old file anyway; through MoveFileExA the deletion is carried out first.
 bool ReplaceAtRestart(const String& temporary, const String& target);
 
 // Adds the line "destination=source" to the "[rename]" section of the Windows folder's wininit.ini (made

@@ -70,6 +70,28 @@ bool ReadWhole(File& file, String& text) {
   return size >= 0 && text.TrySetLength(size) && file.Read(text.Data(), text.Length());
 }
 
+// Reads the Windows folder's wininit.ini whole (made when missing), changes its text with `edit` and writes
+// it back from the start, cut at the new end (a text that lost a line is shorter than the file); true when
+// the file was written.
+template <typename Edit>
+bool EditWininit(Edit edit) {
+  File file;
+  if (file.Open(JoinPath(GetStartupPaths().windows_dir, "wininit.ini"), kOpenOrCreate) != kFileOpened) return false;
+  String text;
+  if (!ReadWhole(file, text)) return false;
+  const String edited = edit(text);
+  return file.Seek(0) && file.Write(edited.c_str(), edited.Length()) && SetEndOfFile(file.Handle()) != FALSE;
+}
+
+// The replacement's line; a deletion of the same file registered before it is taken out, since the
+// replacement removes the old file anyway.
+bool AddReplacementEntry(const String& short_target, const String& short_temporary) {
+  ClearLastError();
+  return EditWininit([&](const String& text) {
+    return AddWininitRenameLine(RemoveWininitDeletionLine(text, short_target), short_target, short_temporary);
+  });
+}
+
 }  // namespace
 
 bool RemoveFile(const String& path, int options) {
@@ -98,19 +120,13 @@ bool ReplaceAtRestart(const String& temporary, const String& target) {
     }
     if (!WininitExePresent()) return false;
   }
-  return AddRenameEntry(short_target, short_temporary);
+  return AddReplacementEntry(short_target, short_temporary);
 }
 
 bool AddRenameEntry(const String& destination, const String& source) {
   ClearLastError();
   if (destination.IsBlank() || source.IsBlank()) return false;
-  File file;
-  if (file.Open(JoinPath(GetStartupPaths().windows_dir, "wininit.ini"), kOpenOrCreate) != kFileOpened) return false;
-  String text;
-  if (!ReadWhole(file, text)) return false;
-  String edited = AddWininitRenameLine(text, destination, source);
-  // The new text is never shorter than the old, but the file is cut at its end all the same.
-  return file.Seek(0) && file.Write(edited.c_str(), edited.Length()) && SetEndOfFile(file.Handle()) != FALSE;
+  return EditWininit([&](const String& text) { return AddWininitRenameLine(text, destination, source); });
 }
 
 String ShortPath(const String& path) {

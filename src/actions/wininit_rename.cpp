@@ -22,6 +22,13 @@ int SectionContentEnd(const String& text, int from) {
   return content_end;
 }
 
+// The start of the line break that ends just before `line`; `line` itself when none does.
+int BreakBefore(const String& text, int line) {
+  if (line > 0 && text[line - 1] == '\n') --line;
+  if (line > 0 && text[line - 1] == '\r') --line;
+  return line;
+}
+
 void AppendEntry(String& out, const String& destination, const String& source) {
   out.Append(destination);
   out.Append('=');
@@ -47,5 +54,30 @@ String AddWininitRenameLine(const String& text, const String& destination, const
   out.Append("\r\n");
   AppendEntry(out, destination, source);
   out.AppendBytes(text.c_str() + at, text.Length() - at);
+  return out;
+}
+
+String RemoveWininitDeletionLine(const String& text, const String& path) {
+  int section = text.Find(kRenameSection, 0, String::kIgnoreCase);
+  if (section < 0) return text;
+  String deletion = "NUL=" + path;
+  String out;
+  int copied = 0;
+  int line = section + kRenameSectionLength;
+  while (line < text.Length()) {
+    int line_end = text.FindAnyOf("\r\n", line);
+    if (line_end < 0) line_end = text.Length();
+    String content = text.Mid(line, line_end - line);
+    content.Trim();
+    if (content.At(0) == '[') break;
+    if (content.EqualsIgnoreCase(deletion)) {
+      // The line goes with the break before it, which is how lines are added to the section.
+      int from = BreakBefore(text, line);
+      out.AppendBytes(text.c_str() + copied, from - copied);
+      copied = line_end;
+    }
+    line = line_end + 1;
+  }
+  out.AppendBytes(text.c_str() + copied, text.Length() - copied);
   return out;
 }

@@ -11,3 +11,8 @@
 // first one, found ignoring case). Without such a section one is appended, on a line of its own:
 // "" gives "\r\n[rename]\r\nNUL=C:\OLD.TXT". The text is built by appending, so any length survives.
 String AddWininitRenameLine(const String& text, const String& destination, const String& source);
+
+// The text without the "[rename]" section's lines "NUL=path" (ignoring case and surrounding blanks), each
+// taken out with the line break before it. A replacement of the file makes its deletion needless, and on a
+// long file name harmful: deleted by its short name first, the file would come back under the short name.
+String RemoveWininitDeletionLine(const String& text, const String& path);

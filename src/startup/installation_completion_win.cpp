@@ -24,6 +24,7 @@
 #include "startup/page_files.h"
 #include "startup/process.h"
 #include "startup/process_state.h"
+#include "startup/restart_decision.h"
 #include "ui/bitmap_file.h"
 #include "ui/progress.h"
 #include "ui/text_table.h"
@@ -100,8 +101,8 @@ void NoteLaunchProgram(InstallRun& run) {
 }
 
 bool AskRestart() {
-  if (!ProductFlagSet(kFlagRestartNeeded)) return false;
-  if (Process().AutomaticMode && !ProductFlagSet(kFlagAskRestartInAutomaticMode)) return true;
+  const RestartDecision decision = DecideRestart(Process().ProductFlags, Process().AutomaticMode);
+  if (decision != kAskAboutRestart) return decision == kRestartWithoutAsking;
   return MessageBoxA(static_cast<HWND>(Process().InstallerWindow), GetMessageText(37), GetMessageText(20),
                      MB_YESNO | MB_ICONQUESTION) == IDYES;
 }

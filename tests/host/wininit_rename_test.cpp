@@ -35,6 +35,26 @@ TEST(WininitRename, DeletionBeforeReplacementKeepsItsPlace) {
   EXPECT_STREQ(text.c_str(), "\r\n[rename]\r\nNUL=C:\\APP\\MAIN.EXE\r\nC:\\APP\\MAIN.EXE=C:\\APP\\VNB1.TMP");
 }
 
+TEST(WininitRename, RemovesTheDeletionOfAReplacedFile) {
+  struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"\r\n[rename]\r\nNUL=C:\\APP\\MAIN~1.EXE", "\r\n[rename]"},
+      {"[Rename]\r\nnul=c:\\app\\main~1.exe  \r\nA=B\r\n", "[Rename]\r\nA=B\r\n"},
+      {"[rename]\nX=Y\nNUL=C:\\APP\\MAIN~1.EXE\nNUL=C:\\APP\\MAIN~1.EXE\n[x]\n", "[rename]\nX=Y\n[x]\n"},
+      // Only that file's deletion, only in the section.
+      {"[rename]\r\nNUL=C:\\APP\\MAIN~1.EXEC\r\nC:\\APP\\MAIN~1.EXE=NUL\r\n",
+       "[rename]\r\nNUL=C:\\APP\\MAIN~1.EXEC\r\nC:\\APP\\MAIN~1.EXE=NUL\r\n"},
+      {"[boot]\r\nNUL=C:\\APP\\MAIN~1.EXE\r\n[rename]\r\n[other]\r\nNUL=C:\\APP\\MAIN~1.EXE",
+       "[boot]\r\nNUL=C:\\APP\\MAIN~1.EXE\r\n[rename]\r\n[other]\r\nNUL=C:\\APP\\MAIN~1.EXE"},
+      {"", ""},
+  };
+  for (auto& c : cases) {
+    EXPECT_STREQ(RemoveWininitDeletionLine(c.in, "C:\\APP\\MAIN~1.EXE").c_str(), c.out) << c.in;
+  }
+}
+
 TEST(WininitRename, LongFileSurvivesWhole) {
   // Longer than the 65,535 bytes a formatted text may have.
   String text;

@@ -1,12 +1,18 @@
 // Writing installed files: bytes, file times given in local time, attributes under their mask, the
 // attributes cleared for a second attempt, the read-back check, the failure block with the system's text,
-// and the replacement at the next restart for a locked file.
+// a damaged target deleted, and the replacement at the next restart for a locked file. Attempts fail on cue
+// through writers that stand in for the open and write of one attempt.
 #include "actions/install_file_writer.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstring>
+
+#include "actions/existing_file.h"
+#include "actions/restart_files.h"
 #include "core/file.h"
+#include "core/file_result.h"
 #include "core/folder.h"
 #include "core/path.h"
 #include "core/startup_paths.h"
@@ -46,8 +52,9 @@ class InstallFileWriter : public ::testing::Test {
     DeleteFileA(path.c_str());
     return path;
   }
-  bool Write(const String& target, const int32_t (&time)[6], uint32_t attributes, bool existed) {
-    return WriteInstallFile(target, kBytes, kSize, time, attributes, existed, report_, log_);
+  bool Write(const String& target, const int32_t (&time)[6], uint32_t attributes, bool existed,
+             TargetWriter writer = OpenAndWriteTarget) {
+    return WriteInstallFile(target, kBytes, kSize, time, attributes, existed, report_, log_, writer);
   }
 
   String folder_;
@@ -211,6 +218,128 @@ TEST_F(InstallFileWriter, LockedTargetIsReplacedAtRestartWhenItExisted) {
     EXPECT_TRUE(CompareFile(temporary, reinterpret_cast<const char*>(kBytes), kSize)) << temporary.c_str();
   }
   Target("locked.bin");
+}
+
+String NotWritten(const String& target) { return "\r\nNot written: " + target + "\r\n"; }
+
+TEST_F(InstallFileWriter, FolderAtTheTargetPathKeepsTheOpenError) {
+  const String target = JoinPath(folder_, "a folder.bin");
+  CreateFolderTree(target);
+  EXPECT_FALSE(Write(target, kNoTime, 0xFFFFFFFF, false));
+  EXPECT_STREQ(report_.c_str(), (NotWritten(target) + SystemErrorLine(ERROR_ACCESS_DENIED) + "\r\n").c_str());
+  EXPECT_TRUE(FolderExists(target));
+  RemoveDirectoryA(target.c_str());
+}
+
+// The stand-in writers: each counts the attempt, then fails, writes other bytes or leaves it to the real one.
+int g_attempts = 0;
+const char kOtherBytes[] = "NEW BYTES";  // as long as kBytes
+
+bool OpenCutAndFail(File& file, const String& target, DWORD error) {
+  file.Open(target, kCreateAlways);
+  file.Write("ne", 2);
+  SetLastError(error);
+  return false;
+}
+
+bool FailFirstLeavingItOpen(File& file, const String& target, const uint8_t* bytes, int64_t size) {
+  if (++g_attempts == 1) return OpenCutAndFail(file, target, ERROR_WRITE_FAULT);
+  return OpenAndWriteTarget(file, target, bytes, size);
+}
+
+bool WritePartly(File& file, const String& target, const uint8_t*, int64_t) {
+  ++g_attempts;
+  return OpenCutAndFail(file, target, ERROR_DISK_FULL);
+}
+
+// As a file system that refuses a read-only file even to this user.
+bool RefuseWhileReadOnly(File& file, const String& target, const uint8_t* bytes, int64_t size) {
+  ++g_attempts;
+  if (GetFileAttributesA(target.c_str()) & FILE_ATTRIBUTE_READONLY) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
+  return OpenAndWriteTarget(file, target, bytes, size);
+}
+
+bool WriteOtherBytes(File& file, const String& target, const uint8_t*, int64_t) {
+  ++g_attempts;
+  return OpenAndWriteTarget(file, target, reinterpret_cast<const uint8_t*>(kOtherBytes), kSize);
+}
+
+bool OtherBytesTwice(File& file, const String& target, const uint8_t* bytes, int64_t size) {
+  if (g_attempts < 2) return WriteOtherBytes(file, target, bytes, size);
+  ++g_attempts;
+  return OpenAndWriteTarget(file, target, bytes, size);
+}
+
+TEST_F(InstallFileWriter, AttemptsOnCue) {
+  const char kNew[] = "new bytes";  // kBytes as text
+  constexpr DWORD kNoOldFile = 0xFFFFFFFF;
+  struct {
+    const char* label;
+    TargetWriter writer;
+    uint64_t flags;
+    DWORD old_file;  // the attributes of a file "old" at the target; kNoOldFile: none
+    bool existed;
+    bool result;
+    int attempts;
+    const char* left;  // the target's bytes afterwards; nullptr: no file
+    DWORD error;       // the system error of the report's block; 0: a read-back mismatch
+    bool registered;   // replaced at the next restart: the block goes to the log
+  } cases[] = {
+      {"an attempt's handle is closed before the next", FailFirstLeavingItOpen, 0, kNoOldFile, false, true, 2, kNew, 0,
+       false},
+      {"bit 19 clears the attributes after attempt 1", RefuseWhileReadOnly, kClearAttributes,
+       FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN, true, true, 2, kNew, 0, false},
+      {"without bit 19 a read-only target stays", RefuseWhileReadOnly, 0, FILE_ATTRIBUTE_READONLY, false, false, 3,
+       "old", ERROR_ACCESS_DENIED, false},
+      {"a mismatch on every attempt: deleted, not replaced", WriteOtherBytes, kVerify, FILE_ATTRIBUTE_NORMAL, true,
+       false, 3, nullptr, 0, false},
+      {"a mismatch twice, then a match", OtherBytesTwice, kVerify, kNoOldFile, false, true, 3, kNew, 0, false},
+      {"partly written: deleted", WritePartly, 0, kNoOldFile, false, false, 3, nullptr, ERROR_DISK_FULL, false},
+      {"partly written, existed: replaced at the restart", WritePartly, 0, FILE_ATTRIBUTE_NORMAL, true, false, 3,
+       nullptr, ERROR_DISK_FULL, true},
+  };
+  for (auto& c : cases) {
+    report_.Clear();
+    log_.Clear();
+    g_attempts = 0;
+    Process().ProductFlags = c.flags;
+    const String target = Target("on cue.bin");
+    if (c.old_file != kNoOldFile) {
+      ASSERT_TRUE(WriteWholeFile(target, "old", 3));
+      SetFileAttributesA(target.c_str(), c.old_file);
+    }
+    EXPECT_EQ(Write(target, kNoTime, 0xFFFFFFFF, c.existed, c.writer), c.result) << c.label;
+    EXPECT_EQ(g_attempts, c.attempts) << c.label;
+    if (c.left) {
+      EXPECT_TRUE(CompareFile(target, c.left, static_cast<int>(strlen(c.left)))) << c.label;
+    } else {
+      EXPECT_FALSE(FileExists(target)) << c.label;
+    }
+    EXPECT_EQ((Process().ProductFlags & kRestartNeeded) != 0, c.registered) << c.label;
+    if (c.result) {
+      EXPECT_TRUE(report_.IsEmpty() && log_.IsEmpty()) << c.label << report_.c_str() << log_.c_str();
+      continue;
+    }
+    const String block = c.error ? NotWritten(target) + SystemErrorLine(c.error) + "\r\n" : "Not written: " + target +
+                                                                                            "\r\n\r\n";
+    if (!c.registered) {
+      EXPECT_STREQ(report_.c_str(), block.c_str()) << c.label;
+      EXPECT_TRUE(log_.IsEmpty()) << c.label << log_.c_str();
+      continue;
+    }
+    EXPECT_TRUE(report_.IsEmpty()) << c.label << report_.c_str();
+    EXPECT_TRUE(log_.BeginsWith(block.c_str())) << c.label << log_.c_str();
+    // The temporary file lies beside the target, on its volume, and holds the new bytes.
+    const int start = log_.Find("Temporary file is \"") + 19;
+    const String temporary = log_.Mid(start, log_.Find("\"", start) - start);
+    EXPECT_TRUE(FolderPart(temporary).EqualsIgnoreCase(ShortPath(folder_))) << temporary.c_str();
+    EXPECT_TRUE(CompareFile(temporary, kNew, kSize)) << temporary.c_str();
+    DeleteFileA(temporary.c_str());
+  }
+  Target("on cue.bin");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "actions/install_file_writer.h"
 #include "actions/restart_files.h"
 #include "actions/windows_restart.h"
 #include "core/array.h"
@@ -15,6 +16,7 @@
 #include "core/path.h"
 #include "core/startup_paths.h"
 #include "core/windows_version.h"
+#include "startup/process_state.h"
 
 namespace {
 
@@ -129,8 +131,9 @@ TEST_F(RestartFilesTest, RemoveAtRestart) {
   }
 }
 
-// A deletion registered before a replacement of the same file is carried out first, so the restart leaves
-// the new file; the target's short name is the one it had before ReplaceAtRestart deleted it.
+// A deletion registered before a replacement of the same file never removes the new file: on NT it is
+// carried out first, in wininit.ini it gives way to the replacement. The target's short name is the one it
+// had before ReplaceAtRestart deleted it.
 TEST_F(RestartFilesTest, ReplaceAfterRemoval) {
   String target = MakeFile("Replaced At Restart.dll");
   String temporary = MakeFile("Replacement Bytes.tmp", "new");
@@ -155,10 +158,49 @@ TEST_F(RestartFilesTest, ReplaceAfterRemoval) {
     EXPECT_STREQ(pending[1].to.c_str(), ("!" + NtPath(target)).c_str());
   } else {
     EXPECT_TRUE(pending.IsEmpty());
-    String expected = FormatString("\r\n[rename]\r\nNUL=%s\r\n%s=%s", short_target.c_str(), short_target.c_str(),
-                                   short_temporary.c_str());
+    // The deletion gives way: carried out by the target's short name, it would bring the file back under it.
+    String expected = FormatString("\r\n[rename]\r\n%s=%s", short_target.c_str(), short_temporary.c_str());
     EXPECT_STREQ(WininitText().c_str(), expected.c_str());
   }
+}
+
+// A file written where this run registered a deletion for the restart waits for the restart too: written
+// now, the restart would delete it.
+TEST_F(RestartFilesTest, WrittenAfterScheduledRemoval) {
+  const uint64_t saved_flags = Process().ProductFlags;
+  Process().ProductFlags = 0;
+  String target = MakeFile("Removed Then Written.dll");
+  String short_target = ShortPath(target);
+  ASSERT_TRUE(RemoveFile(target, kRemoveAtRestart));
+  const uint8_t bytes[] = {'n', 'e', 'w'};
+  const int32_t no_time[6] = {0, 0, 0, -1, -1, -1};
+  String report;
+  String log;
+  EXPECT_FALSE(WriteInstallFile(target, bytes, 3, no_time, 0xFFFFFFFF, false, report, log));
+  const bool restart_needed = (Process().ProductFlags >> 14) & 1u;
+  Process().ProductFlags = saved_flags;
+  EXPECT_TRUE(report.IsEmpty()) << report.c_str();
+  EXPECT_TRUE(log.BeginsWith(("\"" + target + "\" has been successfully registered for replacement.").c_str()))
+      << log.c_str();
+  EXPECT_TRUE(restart_needed);
+  const int start = log.Find("Temporary file is \"") + 19;
+  const String temporary = log.Mid(start, log.Find("\"", start) - start);
+  EXPECT_TRUE(FolderPart(temporary).EqualsIgnoreCase(ShortPath(folder_))) << temporary.c_str();
+  EXPECT_TRUE(CompareFile(temporary, "new", 3));
+
+  Array<PendingRename> pending = PendingRenames();
+  if (IsWindowsNT()) {
+    ASSERT_EQ(pending.Count(), 2);
+    EXPECT_STREQ(pending[0].from.c_str(), NtPath(target).c_str());
+    EXPECT_STREQ(pending[0].to.c_str(), "");
+    EXPECT_STREQ(pending[1].from.c_str(), NtPath(temporary).c_str());
+    EXPECT_STREQ(pending[1].to.c_str(), ("!" + NtPath(target)).c_str());
+  } else {
+    EXPECT_TRUE(pending.IsEmpty());
+    String expected = FormatString("\r\n[rename]\r\n%s=%s", short_target.c_str(), temporary.c_str());
+    EXPECT_STREQ(WininitText().c_str(), expected.c_str());
+  }
+  DeleteFileA(temporary.c_str());
 }
 
 TEST_F(RestartFilesTest, ReplaceRefusals) {

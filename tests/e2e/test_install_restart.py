@@ -1,0 +1,106 @@
+"""Files in use at installation: a file another program holds open without sharing is replaced at the next
+restart, and so is one whose deletion the run registered for the restart and then installs again (without
+trying to write it now, since the restart would delete it). Both wait in PendingFileRenameOperations
+(Windows XP) or in wininit.ini (Windows 98); the log accounts for them, the restart question follows at the
+end, and the next start of Windows puts the new files in place."""
+
+import re
+
+import pytest
+
+from harness import build_root, command_line
+from products import build_product, read_log
+
+MANIFEST = r'''
+[product]
+name = "Restart Product"
+install_dir = "C:\\Restart Product"
+
+[flags]
+always_save_log = true
+no_installer_window = true
+replace_at_restart = true
+ask_restart_in_automatic_mode = true
+
+[[delete]]
+pattern = "listed for deletion.dat"
+at_restart = true
+
+[[file]]
+source = "held file.dat"
+
+[[file]]
+source = "listed for deletion.dat"
+
+[[file]]
+source = "free.txt"
+'''
+
+FOLDER = "C:\\Restart Product"
+HELD = FOLDER + "\\held file.dat"  # open without sharing: neither written nor deleted now
+LISTED = FOLDER + "\\listed for deletion.dat"  # open as well, and listed for deletion at the restart
+SESSION_MANAGER = r"HKLM\System\CurrentControlSet\Control\Session Manager"
+
+
+def registered_temporary(section, target):
+    """The temporary file the log names for the target's replacement."""
+    text = "\r\n".join(section)
+    found = re.search(re.escape(f'"{target}" has been successfully registered for replacement.\r\n') +
+                      r'Temporary file is "([^"]+)"\r\nReboot will be required\.\r\n', text)
+    assert found, text
+    return found.group(1)
+
+
+@pytest.mark.parametrize("wine_version", ["winxp", "win98"])
+def test_files_in_use_are_replaced_at_the_restart(wine, tmp_path, wine_version):
+    folder = wine.unix_path(FOLDER)
+    folder.mkdir()
+    (folder / "held file.dat").write_bytes(b"old held")
+    (folder / "listed for deletion.dat").write_bytes(b"old listed")
+    files = {"held file.dat": b"new held", "listed for deletion.dat": b"new listed", "free.txt": b"free"}
+    installer = build_product(tmp_path / "product", MANIFEST, files)
+    holder = command_line(build_root() / "win32" / "testprog_holdfile.exe", "report:C:\\short paths.txt",
+                          "lock:" + HELD, "lock:" + LISTED, "--")
+    # Automatic mode asks nothing, but bit 41 keeps the restart question: answered No, nothing restarts.
+    run = wine.robot(holder + " " + command_line(installer, "/a"), '''
+        box caption="Restart Product Setup" text*="Windows must be restarted to complete the installation"
+        answer no
+        exit 1
+    ''', step_timeout=60)
+    assert run.ok, run.summary()
+    short_held, short_listed = wine.read_file(r"C:\short paths.txt").splitlines()
+
+    assert wine.read_file(HELD) == "old held"
+    assert wine.read_file(LISTED) == "old listed"
+    assert wine.read_file(FOLDER + "\\free.txt") == "free"
+    [section] = read_log(wine, FOLDER + "\\Install.LOG")
+    text = "\r\n".join(section)
+    assert f"File '{LISTED}' will be deleted after rebooting: " in text
+    assert f"\r\nFailed to create {HELD}\r\nSharing violation.\r\n" in text
+    assert f"Failed to create {LISTED}" not in text
+    held_temporary = registered_temporary(section, HELD)
+    listed_temporary = registered_temporary(section, LISTED)
+    for temporary in (held_temporary, listed_temporary):
+        # Beside the targets, so that the restart's rename stays on their volume.
+        assert temporary.lower().startswith(short_held.rsplit("\\", 1)[0].lower() + "\\"), temporary
+    assert sorted(p.read_bytes() for p in folder.glob("vnb*.tmp")) == [b"new held", b"new listed"]
+
+    # The deletion registered first is carried out first (XP), or gives way to the replacement (98): by the
+    # short name, it would bring the file back under that name.
+    if wine_version == "winxp":
+        assert wine.registry.value(SESSION_MANAGER, "PendingFileRenameOperations") == [
+            "\\??\\" + LISTED,
+            "\\??\\" + held_temporary, "!\\??\\" + HELD,
+            "\\??\\" + listed_temporary, "!\\??\\" + LISTED,
+        ]
+    else:
+        assert wine.unix_path(r"C:\windows\wininit.ini").read_bytes().decode("latin-1") == (
+            f"\r\n[rename]\r\n{short_held}={held_temporary}\r\n{short_listed}={listed_temporary}")
+
+    restart = wine.run("wineboot", ["-r"])
+    assert restart.exit_code == 0, restart.stderr
+    assert wine.read_file(HELD) == "new held"
+    assert wine.read_file(LISTED) == "new listed"
+    assert list(folder.glob("vnb*.tmp")) == []
+    assert wine.registry.value(SESSION_MANAGER, "PendingFileRenameOperations") in (None, [])
+    assert not wine.unix_path(r"C:\windows\wininit.ini").exists()
