@@ -2,9 +2,10 @@
 of an installation."""
 
 import os
+import subprocess
 from datetime import datetime
 
-from harness import command_line
+from harness import build_root, command_line
 from products import build_product, read_log
 
 DELETIONS = r'''
@@ -29,7 +30,7 @@ value = "1000"
 [[delete]]
 pattern = "nothing-*.x"
 when = "date_is"
-value = "not a date"
+value = "1/1/2000"
 
 [[delete]]
 pattern = "*.old /s"
@@ -54,6 +55,11 @@ def test_listed_files_are_deleted_by_their_conditions(wine, tmp_path):
     for name, (size, when) in files.items():
         make_file(root / name, size, when)
     installer = build_product(tmp_path / "product", DELETIONS, {"new.txt": b"new"})
+    # tolp refuses a date its runtime cannot read; the test helper writes one into the third record, which
+    # the run must pass over since no file matches it.
+    subprocess.run([str(build_root() / "host" / "tolp_script_variant"), str(installer.with_suffix(".toml")),
+                    str(installer), str(build_root() / "win32" / "varnobe.exe"), "deletion_value=2:not a date"],
+                   check=True, timeout=60)
     run = wine.robot(command_line(installer, "/a"), "exit 1")
     assert run.ok, run.summary()
     left = sorted(p.relative_to(root).as_posix() for p in root.rglob("*") if p.is_file())
@@ -70,6 +76,7 @@ name = "Cancel Product"
 install_dir = "C:\\Cancelled"
 minimum_step_time = 5000
 uninstall_key = "Cancel Key"
+uninstaller_name = "Uninstall.exe"
 
 [flags]
 register_uninstall = true

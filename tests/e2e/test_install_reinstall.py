@@ -12,6 +12,7 @@ name = "Again Product"
 version = "2.0"
 install_dir = "C:\\Fresh Folder"
 uninstall_key = "Again Key"
+uninstaller_name = "Uninstall.exe"
 minimum_previous_version = "1.5"
 
 [flags]
