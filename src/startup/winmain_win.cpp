@@ -4,6 +4,7 @@
 #include <ole2.h>
 
 #include "actions/folder_variables.h"
+#include "actions/windows_restart.h"
 #include "core/memory.h"
 #include "core/startup_paths.h"
 #include "core/string.h"
@@ -33,7 +34,9 @@ void TakeCommandLineOptions(const char* command_line) {
 [[noreturn]] void UninstallHandOff() {
   const String& name = Process().UninstallKeyName;
   if (name.IsEmpty()) ShowUsage("Product name required");
-  if (UninstallProduct(name)) StartSelfRemoval();
+  const UninstallOutcome outcome = UninstallProduct(name);
+  if (outcome.removed) StartSelfRemoval(outcome);
+  if (outcome.restart) RestartWindows(2, false);
   ExitInstaller();
 }
 

@@ -27,7 +27,8 @@ void RemoveFonts(RegistryKey& record, const String& product_fonts);
 // 90 percent; a present file that cannot be deleted is recorded again and reported in error_report.
 void RemoveListedItems(const String& file_list, String& error_report);
 
-// Removes the product's Start-menu folder and its parents while they are empty.
+// Removes the product's Start-menu folder and its parents while they are empty, stopping at the Programs
+// folder; a blank or climbing ProductStartMenu removes nothing.
 void RemoveStartMenuFolder(int shortcut_mode, const String& product_start_menu);
 
 // Lowers the SharedDLLs counts of SharedFiles and deletes the files whose count reaches zero; false when

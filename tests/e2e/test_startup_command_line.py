@@ -47,10 +47,15 @@ def test_program_without_archive_says_so(wine, win32_build, args):
 
 
 def test_uninstall_option_never_opens_the_archive(wine, win32_build):
-    run = wine.robot(command_line(win32_build / "varnobe.exe") + ' /u:"Some Product"', "exit 1")
+    # The uninstaller looks the product up in the registry instead: no archive error, only its own box.
+    run = wine.robot(command_line(win32_build / "varnobe.exe") + ' /u:"Some Product"', '''
+        box caption="Error" text="No product named 'Some Product' is installed."
+        answer ok
+        exit 1
+    ''')
     assert run.ok, run.summary()
     assert run.exit_code == 1
-    assert run.boxes == []
+    assert [box.caption for box in run.boxes] == ["Error"]
 
 
 @pytest.mark.parametrize("wine_version", ["win98", "win7"])
