@@ -81,7 +81,8 @@ TEST_F(ManifestTest, MinimalManifestNeedsOnlyANameAndFiles) {
 }
 
 TEST_F(ManifestTest, EverySectionReachesTheScript) {
-  Write("files/icon.ico", std::string("\0\0\1\0", 4));
+  // An icon file: reserved 0, type 1, one image of 4 bytes at offset 22.
+  Write("files/icon.ico", std::string("\0\0\1\0\1\0" "\1\1\0\0\1\0\x20\0" "\4\0\0\0\x16\0\0\0" "icon", 26));
   Manifest m = Load(R"(
 [product]
 name = "Hello"
@@ -196,7 +197,7 @@ destination = "%DocumentDir%\\Hello\\"
   EXPECT_EQ(s.stretch_mode, 3u);
   EXPECT_STREQ(s.license_texts[0].c_str(), "line one\r\nline two\r\n");
   EXPECT_STREQ(s.readme_texts[0].c_str(), "Read\r\nme");
-  EXPECT_EQ(s.desktop_folder_icon.Length(), 4);
+  EXPECT_EQ(s.desktop_folder_icon.Length(), 26);
   EXPECT_STREQ(s.exit_batch.c_str(), "echo a\r\necho b");
   EXPECT_EQ(s.data_in_file, 1);
   EXPECT_TRUE(m.layout.data_in_file);
@@ -242,19 +243,19 @@ TEST_F(ManifestTest, BadInputNamesItsLine) {
       {"[product]\nname = \"A\"\nexcluded_systems = [\"win99\"]\n", 3, "unknown system"},
       {"[product]\nname = \"A\"\n[window]\ntitle_color = \"red\"\n", 4, "#RRGGBB"},
       {"[product]\nname = \"A\"\n[window]\nbitmap_size = 101\n", 4, "from 0 to 100"},
-      {"[product]\nname = \"A\"\n[archive]\nname = \"  \"\n", 3, "must not be blank"},
+      {"[product]\nname = \"A\"\n[archive]\nname = \"  \"\n", 4, "must not be blank"},
       {"[product]\nname = \"A\"\n[[file]]\nsource = \"files/none.txt\"\n", 4, "no such file"},
       {"[product]\nname = \"A\"\n[[file]]\nsource = \"files/a.txt\"\nkind = \"weird\"\n", 5, "must be one of"},
       {"[product]\nname = \"A\"\n[[file]]\nsource = \"files/a.txt\"\nfont_name = \"F\"\n", 5,
        "does not apply"},
       {"[product]\nname = \"A\"\n[[file]]\nsource = \"files/a.txt\"\nicon = \"i.ico\"\n", 5, "needs desktop_shortcut"},
-      {"[product]\nname = \"A\"\n[[file]]\nsource = \"files/a.txt\"\nname = \"..\\\\a.txt\"\n", 5, "inside its folder"},
-      {"[product]\nname = \"A\"\n[[file]]\nsource = \"files\"\nname = \"C:\\\\Windows\"\n", 5, "inside its folder"},
+      {"[product]\nname = \"A\"\n[[file]]\nsource = \"files/a.txt\"\nname = \"..\\\\a.txt\"\n", 5, "leaves its folder"},
+      {"[product]\nname = \"A\"\n[[file]]\nsource = \"files\"\nname = \"C:\\\\Windows\"\n", 5, "with a drive"},
       {"[product]\nname = \"A\"\n[messages.English]\n13 = \"broken %s\"\n", 4, "conversions"},
       {"[product]\nname = \"A\"\n[messages.English]\n19 = \"%s %d\"\n", 4, "conversions"},
       {"[product]\nname = \"A\"\n[messages.English]\n77 = \"x\"\n", 4, "0 to 76"},
       {"[product]\nname = \"A\"\n[messages.French]\n1 = \"x\"\n", 3, "not one of the languages"},
-      {"[product]\nname = \"A\"\nmaster_product = \"B\"\n", 1, "flags.update"},
+      {"[product]\nname = \"A\"\nmaster_product = \"B\"\n", 3, "flags.update"},
       {"[product]\nname = \"A\"\n[[delete]]\npattern = \"~~THE END~~\"\n", 4, "ends the list"},
       {"[product]\nname = \"A\"\n[[delete]]\npattern = \"*.x\"\nwhen = \"date_is\"\n", 3, "is needed"},
       {"[product]\nname = \"A\"\n[[shortcut]]\ntarget = \"x.exe\"\n", 3, "at least one of"},

@@ -91,7 +91,7 @@ TEST_F(TolpBuild, InspectShowsSettingsMessagesAndFiles) {
   ASSERT_EQ(Inspect("out/setup.exe", printed), 0);
   for (const char* words : {"version 1600", "name = \"Hello\"", "compress_payload = true", "[messages.\"English\"]",
                             "13 = \"This installation program is corrupt.", "\"big.txt\"", "\"small.txt\"",
-                            "text1=\"Small Font\"", "font", " ok "})
+                            "text1=\"Small Font\"", "font"})
     EXPECT_NE(printed.find(words), std::string::npos) << words << "\n" << printed;
 }
 

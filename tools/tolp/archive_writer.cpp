@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "block_encoder.h"
+#include "file_bytes.h"
 #include "pe_writer.h"
 #include "startup/archive_header.h"
 #include "startup/checksum32.h"
@@ -99,7 +100,9 @@ bool InFilePayloadSize(const ArchiveLayout& layout, uint64_t head_size, uint64_t
   in_file = payload_size;
   if (layout.max_section_size == 0) return true;
   if (layout.max_section_size < head_size + 1 || layout.max_section_size <= kVolumeSerialSize)
-    return Fail(error, "the maximum section size is smaller than the archive header and settings");
+    return Fail(error, "archive.volume_size " + std::to_string(layout.max_section_size) +
+                           " is smaller than the archive header and settings; it must be at least " +
+                           std::to_string(std::max<uint64_t>(head_size + 1, kVolumeSerialSize + 1)));
   in_file = std::min(payload_size, layout.max_section_size - head_size);
   return true;
 }
@@ -117,15 +120,6 @@ std::vector<Bytes> Volumes(const Bytes& payload, size_t from, const ArchiveLayou
     volumes.push_back(std::move(v));
   }
   return volumes;
-}
-
-bool WriteFile(const std::string& path, const Bytes& bytes, std::string& error) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return Fail(error, "cannot create " + path);
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !closed) return Fail(error, "cannot write " + path);
-  return true;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -175,6 +169,34 @@ bool BuildInstaller(const std::vector<uint8_t>& stub, const std::vector<uint8_t>
   const size_t section_end = size_t{placement.pointer_to_raw_data} + placement.size_of_raw_data;
   if (file.size() < section_end) file.resize(section_end, 0);
   out.volumes = Volumes(payload, static_cast<size_t>(in_file), layout);
+  out.payload_size = payload.size();
+  out.section_content = section_content;
+  return true;
+}
+
+std::string VolumePath(const std::string& output_path, const std::string& archive_name, size_t number) {
+  return FolderOf(output_path) + archive_name + std::to_string(number) + ".ZEP";
+}
+
+bool WriteInstallerFiles(const InstallerBytes& built, const std::string& archive_name,
+                         const std::string& output_path, std::string& error) {
+  // Every file goes to a temporary name first; only when all are complete do they take their names, so a
+  // failed build leaves neither a truncated installer nor a truncated volume under a real name.
+  std::vector<PendingFile> pending;
+  pending.emplace_back(output_path);
+  for (size_t i = 0; i < built.volumes.size(); ++i) pending.emplace_back(VolumePath(output_path, archive_name, i + 2));
+  std::string reason;
+  for (size_t i = 0; i < pending.size(); ++i) {
+    if (!pending[i].Write(i == 0 ? built.installer : built.volumes[i - 1], reason))
+      return Fail(error, "cannot write " + pending[i].Path() + ": " + reason);
+  }
+  for (size_t i = pending.size(); i-- > 0;) {  // the installer last: it only appears when its volumes are there
+    if (!pending[i].Commit(reason)) return Fail(error, "cannot write " + pending[i].Path() + ": " + reason);
+  }
+  // Volumes left from an earlier, larger build of the same name would only mislead.
+  if (!archive_name.empty())
+    for (size_t number = built.volumes.size() + 2; std::remove(VolumePath(output_path, archive_name, number).c_str()) == 0;)
+      ++number;
   return true;
 }
 
@@ -183,14 +205,5 @@ bool WriteInstaller(const std::vector<uint8_t>& stub, const std::vector<uint8_t>
                     const std::string& output_path, std::string& error) {
   InstallerBytes built;
   if (!BuildInstaller(stub, script, files, layout, built, error)) return false;
-  if (!WriteFile(output_path, built.installer, error)) return false;
-  const std::string folder = FolderOf(output_path);
-  auto volume_name = [&](size_t number) { return folder + layout.archive_name + std::to_string(number) + ".ZEP"; };
-  size_t number = 2;
-  for (const Bytes& volume : built.volumes)
-    if (!WriteFile(volume_name(number++), volume, error)) return false;
-  // Volumes left from an earlier, larger build of the same name would only mislead.
-  if (!layout.archive_name.empty())
-    while (std::remove(volume_name(number).c_str()) == 0) ++number;
-  return true;
+  return WriteInstallerFiles(built, layout.archive_name, output_path, error);
 }

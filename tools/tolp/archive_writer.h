@@ -49,6 +49,8 @@ struct ArchiveLayout {
 struct InstallerBytes {
   std::vector<uint8_t> installer;
   std::vector<std::vector<uint8_t>> volumes;
+  uint64_t payload_size = 0;     // the payload as stored (compressed or not)
+  uint64_t section_content = 0;  // the archive bytes in the section, which the loader maps with the program
 };
 
 // Builds the installer from the stub, the decoded install script and the files. On failure returns false and
@@ -56,6 +58,15 @@ struct InstallerBytes {
 bool BuildInstaller(const std::vector<uint8_t>& stub, const std::vector<uint8_t>& script,
                     const std::vector<ArchiveFile>& files, const ArchiveLayout& layout, InstallerBytes& out,
                     std::string& error);
+
+// The path of volume `number` (2, 3, ...) of an installer written to output_path.
+std::string VolumePath(const std::string& output_path, const std::string& archive_name, size_t number);
+
+// Writes a built installer and its volumes (each under a temporary name, renamed when all are complete) and
+// removes volumes numbered on from there that an earlier build left. On failure nothing is left under a real
+// name that was not there before, and error names the file and the system's reason.
+bool WriteInstallerFiles(const InstallerBytes& built, const std::string& archive_name,
+                         const std::string& output_path, std::string& error);
 
 // BuildInstaller, then writes the installer to output_path and each volume beside it, named
 // layout.archive_name + number + ".ZEP" (numbers from 2); volumes numbered on from there, left by an earlier

@@ -8,11 +8,17 @@
 #include "file_bytes.h"
 #include "manifest.h"
 #include "manifest_table.h"
+#include "pe_writer.h"
 #include "script_writer.h"
+#include "stub_check.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// Above this many archive bytes in the section the program image that every start of the installer maps
+// grows large enough to slow it and to strain small machines: the data is better read from the file.
+constexpr uint64_t kLargeMappedArchive = 32ull << 20;
 
 std::string FindStub(const BuildRequest& request, const Manifest& m) {
   if (!request.stub.empty()) return request.stub;
@@ -28,22 +34,73 @@ int Fail(const std::string& where, const std::string& what) {
   return 1;
 }
 
+void PrintProblems(const std::string& manifest, const std::vector<ManifestProblem>& problems, const char* kind) {
+  for (const ManifestProblem& p : problems) {
+    if (p.line) std::fprintf(stderr, "%s:%u:%u: %s: %s\n", manifest.c_str(), p.line, p.column, kind, p.text.c_str());
+    else std::fprintf(stderr, "%s: %s: %s\n", manifest.c_str(), kind, p.text.c_str());
+  }
+}
+
+// The same file, whether named by another path or through a link; a file not there yet is compared by its
+// normalised absolute path.
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  if (fs::equivalent(a, b, error)) return true;
+  return fs::weakly_canonical(fs::absolute(a), error) == fs::weakly_canonical(fs::absolute(b), error);
+}
+
+// Writing the installer over one of its own inputs would destroy it.
+std::string InputOverwritten(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs) {
+  for (const std::string& output : outputs)
+    for (const std::string& input : inputs)
+      if (SameFile(output, input)) return output + ": it is one of the build's inputs (" + input + ")";
+  return "";
+}
+
+bool ReadStub(const std::string& path, std::vector<uint8_t>& stub, std::string& error) {
+  std::string reason;
+  if (!ReadFileBytes(path, stub, reason)) return error = "cannot read the runtime program: " + reason, false;
+  error = StubProblem(stub);
+  if (!error.empty()) return error = "the runtime program is refused: " + error, false;
+  std::vector<uint8_t> trial;
+  ArchiveSectionPlacement placement;
+  return AddArchiveSection(stub, 1, trial, placement, error);
+}
+
+std::string Percent(uint64_t part, uint64_t whole) {
+  if (whole == 0) return "-";
+  return std::to_string((part * 100 + whole / 2) / whole) + "%";
+}
+
+void PrintSummary(const BuildRequest& request, const Manifest& m, const InstallerBytes& built) {
+  uint64_t data = 0;
+  for (const ArchiveFile& f : m.files) data += f.contents.size();
+  std::printf("%s: %zu file(s), %llu bytes of file data in a payload of %llu bytes (%s), %d language(s); installer %zu bytes",
+              request.output.c_str(), m.files.size(), static_cast<unsigned long long>(data),
+              static_cast<unsigned long long>(built.payload_size), Percent(built.payload_size, data).c_str(),
+              m.script.texts.language_names.Count(), built.installer.size());
+  if (!built.volumes.empty()) std::printf(", %zu volume(s):", built.volumes.size());
+  for (size_t i = 0; i < built.volumes.size(); ++i)
+    std::printf(" %s", fs::path(VolumePath(request.output, m.layout.archive_name, i + 2)).filename().c_str());
+  std::printf("\n");
+}
+
 }  // namespace
 
 int RunBuild(const BuildRequest& request) {
   Manifest m;
-  try {
-    m = LoadManifest(request.manifest, request.output);
-  } catch (const ManifestError& e) {
-    return Fail(request.manifest + ":" + std::to_string(e.line) + ":" + std::to_string(e.column), e.what());
-  } catch (const std::exception& e) {
-    return Fail(request.manifest, e.what());
-  }
+  ManifestReport report;
+  const bool loaded = LoadManifest(request.manifest, request.output, m, report);
+  PrintProblems(request.manifest, report.errors, "error");
+  PrintProblems(request.manifest, report.warnings, "warning");
+  if (!loaded) return 1;
 
   const std::string stub_path = FindStub(request, m);
   if (stub_path.empty()) return Fail("tolp", "no runtime program found; give it with --stub varnobe.exe");
   std::vector<uint8_t> stub;
-  if (!ReadFileBytes(stub_path, stub)) return Fail(stub_path, "cannot read the runtime program");
+  std::string error;
+  if (!ReadStub(stub_path, stub, error)) return Fail(stub_path, error);
+  m.inputs.push_back(stub_path);
 
   const InstallScript& s = m.script;
   if (s.uninstaller_patch_offset > 0 &&
@@ -51,13 +108,21 @@ int RunBuild(const BuildRequest& request) {
     return Fail(request.manifest, "archive.uninstaller_patch does not fit inside the uninstaller (" +
                                       std::to_string(stub.size()) + " bytes)");
 
-  std::string error;
+  InstallerBytes built;
+  if (!BuildInstaller(stub, EncodeInstallScript(s), m.files, m.layout, built, error)) return Fail(request.manifest, error);
+  std::vector<std::string> outputs{request.output};
+  for (size_t i = 0; i < built.volumes.size(); ++i) outputs.push_back(VolumePath(request.output, m.layout.archive_name, i + 2));
+  const std::string overwritten = InputOverwritten(outputs, m.inputs);
+  if (!overwritten.empty()) return Fail("tolp", "refusing to write " + overwritten);
+  if (!m.layout.data_in_file && built.section_content > kLargeMappedArchive)
+    std::fprintf(stderr, "%s: warning: the archive puts %llu bytes into the program image, which every start maps; "
+                         "set archive.data_in_file = true to read the file data from the installer file instead\n",
+                 request.manifest.c_str(), static_cast<unsigned long long>(built.section_content));
+
   const fs::path folder = fs::path(request.output).parent_path();
   std::error_code ignored;
   if (!folder.empty()) fs::create_directories(folder, ignored);  // a failure shows when the file is written
-  if (!WriteInstaller(stub, EncodeInstallScript(s), m.files, m.layout, request.output, error))
-    return Fail(request.output, error);
-  std::printf("%s: %zu file(s), %zu language(s)\n", request.output.c_str(), m.files.size(),
-              static_cast<size_t>(s.texts.language_names.Count()));
+  if (!WriteInstallerFiles(built, m.layout.archive_name, request.output, error)) return Fail(request.output, error);
+  PrintSummary(request, m, built);
   return 0;
 }

@@ -8,8 +8,9 @@ struct BuildRequest {
   std::string manifest;
   std::string output;
   std::string stub;       // empty: from the manifest or beside the tool
-  std::string tool_path;  // the tolp program itself, for finding a default stub
+  std::string tool_path;  // the tolp program itself (its real path, links resolved), for finding a default stub
 };
 
-// Prints errors as "MANIFEST:LINE:COLUMN: error: TEXT" on standard error. Returns the process exit code.
+// Prints every error and warning of the manifest as "MANIFEST:LINE:COLUMN: error: TEXT" (or "warning:") on
+// standard error, and after a build a summary on standard output. Returns the process exit code.
 int RunBuild(const BuildRequest& request);

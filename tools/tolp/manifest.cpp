@@ -3,12 +3,17 @@
 // [archive], [build], [languages] and [messages]; the record lists and files are read by their own files.
 #include "manifest.h"
 
+#include <algorithm>
+#include <ctime>
 #include <filesystem>
+#include <set>
 
 #include "default_messages.h"
 #include "file_bytes.h"
+#include "installed_names.h"
 #include "manifest_parts.h"
 #include "product_flags.h"
+#include "startup/little_endian.h"
 #include "ui/packed_bitmap.h"
 
 namespace fs = std::filesystem;
@@ -30,9 +35,11 @@ String ToString(const std::string& text) {
   return s;
 }
 
-std::string ReadWholeFile(const std::string& path) {
+std::string ReadWholeFile(ManifestTable& table, const char* key, const std::string& path, Manifest& m) {
   std::vector<uint8_t> bytes;
-  if (!ReadFileBytes(path, bytes)) throw std::runtime_error("cannot read " + path);
+  std::string reason;
+  if (!ReadFileBytes(path, bytes, reason)) table.Fail(key, "cannot read " + path + ": " + reason);
+  m.inputs.push_back(path);
   return std::string(bytes.begin(), bytes.end());
 }
 
@@ -40,6 +47,26 @@ std::string ManifestPath(const std::string& base, const std::string& path) {
   const fs::path p(path);
   return p.is_absolute() ? path : (fs::path(base) / p).lexically_normal().string();
 }
+
+namespace {
+
+// A date and time with its offset from UTC, moved to UTC.
+void ToUtc(const toml::date& d, const toml::time& t, int offset_minutes, int32_t out[6]) {
+  struct tm local {};
+  local.tm_year = d.year - 1900;
+  local.tm_mon = d.month - 1;
+  local.tm_mday = d.day;
+  local.tm_hour = t.hour;
+  local.tm_min = t.minute;
+  local.tm_sec = t.second;
+  const time_t instant = timegm(&local) - time_t{offset_minutes} * 60;
+  struct tm utc {};
+  gmtime_r(&instant, &utc);
+  const int32_t parts[6] = {utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec};
+  for (int i = 0; i < 6; ++i) out[i] = parts[i];
+}
+
+}  // namespace
 
 void ReadTime(ManifestTable& table, const char* key, int32_t out[6]) {
   const toml::node* node = table.Node(key);
@@ -51,6 +78,7 @@ void ReadTime(ManifestTable& table, const char* key, int32_t out[6]) {
   if (const auto* dt = node->as_date_time()) {
     date = (**dt).date;
     time = (**dt).time;
+    if ((**dt).offset) return ToUtc(*date, *time, (**dt).offset->minutes, out);
   } else if (const auto* d = node->as_date()) {
     date = **d;
   }
@@ -65,6 +93,10 @@ void ReadTime(ManifestTable& table, const char* key, int32_t out[6]) {
 
 namespace {
 
+// The password dialog takes at most 64 characters and the directory dialog's folder field 259: a longer
+// value could never be typed or shown whole.
+constexpr size_t kMaxPasswordLength = 64;
+
 uint32_t Color(ManifestTable& t, const char* key, uint32_t fallback) {
   const toml::node* node = t.Node(key);
   if (!node) return fallback;
@@ -77,13 +109,26 @@ uint32_t Color(ManifestTable& t, const char* key, uint32_t fallback) {
 }
 
 // The window takes a bitmap as a .BMP file without its 14-byte file header.
-String BitmapBlock(ManifestTable& w, const std::string& path) {
-  std::string bytes = ReadWholeFile(path);
+String BitmapBlock(ManifestTable& w, const std::string& path, Manifest& m) {
+  std::string bytes = ReadWholeFile(w, "bitmap", path, m);
   if (bytes.size() > kBitmapFileHeaderSize && bytes.compare(0, 2, "BM") == 0) bytes.erase(0, kBitmapFileHeaderSize);
   PackedBitmap check;
   if (!TakeBitmapBlock(check, bytes.data(), static_cast<int>(bytes.size())))
     w.Fail("bitmap", path + " is not a Windows bitmap with a 12- or 40-byte header");
   return ToString(bytes);
+}
+
+// An .ico file: reserved 0, type 1, at least one image, and every image inside the file.
+bool IsIconFile(const std::string& bytes) {
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(bytes.data());
+  if (bytes.size() < 6 || LoadLE16(p) != 0 || LoadLE16(p + 2) != 1 || LoadLE16(p + 4) == 0) return false;
+  const size_t count = LoadLE16(p + 4);
+  if (bytes.size() < 6 + 16 * count) return false;
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* entry = p + 6 + 16 * i;
+    if (uint64_t(LoadLE32(entry + 12)) + LoadLE32(entry + 8) > bytes.size()) return false;
+  }
+  return true;
 }
 
 void ReadProduct(ManifestTable& p, InstallScript& s) {
@@ -93,6 +138,8 @@ void ReadProduct(ManifestTable& p, InstallScript& s) {
   s.publisher = ToString(p.Text("publisher", ""));
   s.display_version = ToString(p.Text("version", ""));
   s.default_install_dir = ToString(p.Text("install_dir", ""));
+  if (size_t(s.default_install_dir.Length()) > kMaxWindowsPath)
+    p.Fail("install_dir", "a Windows path holds at most " + std::to_string(kMaxWindowsPath) + " characters");
   s.product_start_menu = ToString(p.Text("start_menu_group", ""));
   s.shared_path = ToString(p.Text("shared_folder", ""));
   s.product_registry = ToString(p.Text("registry_key", ""));
@@ -103,6 +150,8 @@ void ReadProduct(ManifestTable& p, InstallScript& s) {
   s.master_product_name = ToString(p.Text("master_product", ""));
   s.minimum_previous_version = ToString(p.Text("minimum_previous_version", ""));
   s.password = ToString(p.Text("password", ""));
+  if (size_t(s.password.Length()) > kMaxPasswordLength)
+    p.Fail("password", "the password dialog takes at most " + std::to_string(kMaxPasswordLength) + " characters");
   s.taskbar_text = ToString(p.Text("taskbar_text", *name));
   s.minimum_step_time = static_cast<uint16_t>(p.Integer("minimum_step_time", 0, kMaxMinimumStepTime).value_or(0));
   s.shortcut_mode = static_cast<uint8_t>(NameOrNumber(p, "shortcut_mode", kShortcutModes, 0, 0, 255));
@@ -132,11 +181,16 @@ void ReadFlags(ManifestTable& f, InstallScript& s) {
     const auto bit = item.value<int64_t>();
     if (!item.is_integer() || *bit < 0 || *bit > 63)
       throw ManifestError(item.source(), "flags.extra_bits: every entry must be a bit number from 0 to 63");
+    // A bit with a name is set by its name, so that every setting an installer has is visible as such.
+    if (const char* name = ProductFlagNameOf(static_cast<int>(*bit)))
+      throw ManifestError(item.source(), "flags.extra_bits: bit " + std::to_string(*bit) + " is the flag " + name +
+                                             "; write " + name + " = true");
     s.product_flags |= 1ull << *bit;
   }
 }
 
-void ReadWindow(ManifestTable& w, const std::string& base, InstallScript& s) {
+void ReadWindow(ManifestTable& w, const std::string& base, Manifest& m) {
+  InstallScript& s = m.script;
   s.progress_dialog_position = static_cast<uint32_t>(NameOrNumber(w, "progress_position", kProgressPositions, 0, 0, 0xFFFFFFFF));
   s.title_color = Color(w, "title_color", 0x00FFFFFF);
   s.title_shadow = static_cast<uint8_t>(w.Integer("title_shadow", 0, 255).value_or(1));
@@ -144,29 +198,40 @@ void ReadWindow(ManifestTable& w, const std::string& base, InstallScript& s) {
   s.title_font = ToString(w.Text("title_font", "Times New Roman Bold Italic"));
   s.top_color = Color(w, "top_color", 0x00800000);
   s.bottom_color = Color(w, "bottom_color", 0x00000000);
-  if (const auto bitmap = w.Path("bitmap")) s.background_bitmap = BitmapBlock(w, ManifestPath(base, *bitmap));
+  if (const auto bitmap = w.Path("bitmap")) s.background_bitmap = BitmapBlock(w, ManifestPath(base, *bitmap), m);
   const uint32_t size = s.background_bitmap.IsEmpty() ? 0 : 100;
   s.bitmap_size = static_cast<uint32_t>(w.Integer("bitmap_size", 0, kMaxBitmapSize).value_or(size));
   s.stretch_mode = static_cast<uint32_t>(NameOrNumber(w, "stretch_mode", kStretchModes, 2, 0, 0xFFFFFFFF));
   w.RejectUnknownKeys();
 }
 
-// A page text from a file: line breaks become CR LF, as the dialogs show them.
-String PageText(ManifestTable& t, const char* key, const std::string& path) {
-  String text = ToString(ReadWholeFile(path));
-  if (text.Find('\0') >= 0) t.Fail(key, path + " contains a NUL byte and cannot be shown as a text");
+// A page text from a file: UTF-8 (a byte-order mark is dropped) converted to the installer's code page, its
+// line breaks made CR LF, as the dialogs show them.
+String PageText(ManifestTable& t, const char* key, const std::string& path, Manifest& m) {
+  std::string utf8 = ReadWholeFile(t, key, path, m);
+  if (utf8.compare(0, 3, "\xEF\xBB\xBF") == 0) utf8.erase(0, 3);
+  if (utf8.find('\0') != std::string::npos) t.Fail(key, path + " contains a NUL byte and cannot be shown as a text");
+  if (!IsValidUtf8(utf8)) t.Fail(key, path + " is not UTF-8 text; save it as UTF-8");
+  std::string bytes;
+  if (!Utf8ToCodePage(utf8, t.CodePage(), bytes))
+    t.Fail(key, path + " has characters that code page " + std::to_string(t.CodePage()) + " lacks");
+  if (bytes.size() > kMaxTextBytes)
+    t.Fail(key, path + " is longer than " + std::to_string(kMaxTextBytes) + " bytes, more than a page can show");
+  String text = ToString(bytes);
   text.NormalizeLineBreaks();
   return text;
 }
 
-void ReadPages(ManifestTable& p, const std::string& base, InstallScript& s) {
+void ReadPages(ManifestTable& p, const std::string& base, Manifest& m) {
+  InstallScript& s = m.script;
   struct {
     const char* files;
     const char* texts;
     Array<String>& out;
   } lists[] = {{"license_files", "license_texts", s.license_texts}, {"readme_files", "readme_texts", s.readme_texts}};
   for (auto& list : lists) {
-    for (const std::string& file : p.PathList(list.files)) list.out.Append(PageText(p, list.files, ManifestPath(base, file)));
+    for (const std::string& file : p.PathList(list.files))
+      list.out.Append(PageText(p, list.files, ManifestPath(base, file), m));
     for (const std::string& text : p.TextList(list.texts)) {
       String t = ToString(text);
       t.NormalizeLineBreaks();
@@ -178,9 +243,20 @@ void ReadPages(ManifestTable& p, const std::string& base, InstallScript& s) {
   p.RejectUnknownKeys();
 }
 
-void ReadDesktopFolder(ManifestTable& d, const std::string& base, InstallScript& s) {
-  s.desktop_folder_name = ToString(d.Text("name", ""));
-  if (const auto icon = d.Path("icon")) s.desktop_folder_icon = ToString(ReadWholeFile(ManifestPath(base, *icon)));
+void ReadDesktopFolder(ManifestTable& d, const std::string& base, Manifest& m) {
+  m.script.desktop_folder_name = ToString(d.Text("name", ""));
+  if (!m.script.desktop_folder_name.IsEmpty()) {
+    const std::string problem = InstalledNameProblem(m.script.desktop_folder_name.c_str());
+    if (!problem.empty() || m.script.desktop_folder_name.Find('\\') >= 0)
+      d.Fail("name", "must be a folder name without \"\\\" that Windows accepts; this one " +
+                         (problem.empty() ? std::string("has a \"\\\"") : problem));
+  }
+  if (const auto icon = d.Path("icon")) {
+    const std::string path = ManifestPath(base, *icon);
+    const std::string bytes = ReadWholeFile(d, "icon", path, m);
+    if (!IsIconFile(bytes)) d.Fail("icon", path + " is not a Windows icon (.ico) file");
+    m.script.desktop_folder_icon = ToString(bytes);
+  }
   d.RejectUnknownKeys();
 }
 
@@ -198,15 +274,25 @@ void ReadBatches(ManifestTable& b, InstallScript& s) {
   b.RejectUnknownKeys();
 }
 
+// The volumes are "<name><n>.ZEP" beside the installer: the name is a file name without a folder.
+void CheckArchiveName(ManifestTable* a, const std::string& name) {
+  const toml::source_region where = a ? a->WhereIs("name") : toml::source_region{};
+  if (name.find_first_not_of(" \t\r\n") == std::string::npos) throw ManifestError(where, "archive.name must not be blank");
+  if (name.find_first_of("\\/") != std::string::npos)
+    throw ManifestError(where, "archive.name must be a file name without a folder: the volumes are looked up beside "
+                               "the installer");
+  const std::string problem = InstalledNameProblem(name + "2.ZEP");
+  if (!problem.empty()) throw ManifestError(where, "archive.name gives volume names that Windows refuses: the name " + problem);
+}
+
 void ReadArchive(ManifestTable* a, const std::string& base, const std::string& output_path, Manifest& m) {
   InstallScript& s = m.script;
   std::string name = fs::path(output_path).stem().string();
   if (a) name = a->Text("name", name);
-  if (name.find_first_not_of(" \t\r\n") == std::string::npos)
-    throw ManifestError(a ? a->Where() : toml::source_region{}, "archive.name must not be blank");
+  CheckArchiveName(a, name);
   s.archive_name = ToString(name);
   m.layout.archive_name = name;
-  m.layout.compress_payload = FlagSet(s.product_flags, 5);
+  m.layout.compress_payload = FlagSet(s.product_flags, kFlagCompressPayload);
   if (!a) return;
   m.layout.data_in_file = a->Flag("data_in_file", false);
   s.data_in_file = m.layout.data_in_file ? 1 : 0;
@@ -220,27 +306,38 @@ void ReadArchive(ManifestTable* a, const std::string& base, const std::string& o
     const auto file = patch->Path("file");
     if (!s.uninstaller_patch_offset || !file)
       throw ManifestError(patch->Where(), "archive.uninstaller_patch needs an offset and a file");
-    s.uninstaller_patch = ToString(ReadWholeFile(ManifestPath(base, *file)));
+    s.uninstaller_patch = ToString(ReadWholeFile(*patch, "file", ManifestPath(base, *file), m));
     patch->RejectUnknownKeys();
   }
   a->RejectUnknownKeys();
 }
 
+// [languages] names: default ["English"]; each name given once and not empty.
+std::vector<std::string> ReadLanguageNames(ManifestTable& root) {
+  auto languages = root.Table("languages");
+  if (!languages) return {"English"};
+  languages->Node("code_page");  // read first, by ReadCodePage
+  std::vector<std::string> names{"English"};
+  if (languages->Has("names")) names = languages->TextList("names");
+  if (names.empty() || names.size() > kMaxLanguages) languages->Fail("names", "must list from 1 to 100 language names");
+  std::set<std::string> seen;
+  for (const std::string& name : names) {
+    if (name.empty()) languages->Fail("names", "a language name must not be empty");
+    if (!seen.insert(name).second) languages->Fail("names", "\"" + name + "\" is listed twice");
+  }
+  languages->RejectUnknownKeys();
+  return names;
+}
+
 // Every language gets every message: the author's text in that language, else the built-in English one.
 void ReadTexts(ManifestTable& root, InstallScript& s) {
-  std::vector<std::string> names{"English"};
-  if (auto languages = root.Table("languages")) {
-    languages->Node("code_page");  // read first, by ReadCodePage
-    names = languages->TextList("names");
-    if (names.empty() || names.size() > kMaxLanguages)
-      languages->Fail("names", "must list from 1 to 100 language names");
-    languages->RejectUnknownKeys();
-  }
+  const std::vector<std::string> names = ReadLanguageNames(root);
   TextTable& t = s.texts;
   for (const std::string& name : names) t.language_names.Append(ToString(name));
   t.entries.Resize(kMessageCount);
   for (int n = 0; n < kMessageCount; ++n)
     for (size_t i = 0; i < names.size(); ++i) t.entries[n].Append(DefaultMessage(n).text);
+  t.language_index = DefaultLanguageIndex(t.language_names);
 
   auto messages = root.Table("messages");
   if (!messages) return;
@@ -264,12 +361,31 @@ void ReadTexts(ManifestTable& root, InstallScript& s) {
       t.entries[n][static_cast<int>(index)] = std::move(value);
     }
   }
-  t.language_index = DefaultLanguageIndex(t.language_names);
 }
 
-void CheckConsistency(const toml::table& doc, const InstallScript& s) {
+const toml::source_region& WhereInDocument(const toml::table& doc, const char* path) {
+  const toml::node* node = doc.at_path(path).node();
+  return node ? node->source() : doc.source();
+}
+
+void CheckConsistency(const toml::table& doc, const InstallScript& s, ManifestReport& report) {
   if (!s.master_product_name.IsEmpty() && !FlagSet(s.product_flags, kFlagUpdate))
-    throw ManifestError(doc.source(), "product.master_product is used only with flags.update = true");
+    report.Error(ManifestError(WhereInDocument(doc, "product.master_product"),
+                               "product.master_product is used only with flags.update = true"));
+  // Settings that do nothing without another one: the build goes on, the author is told.
+  const char* needs_registration[] = {"uninstaller_start_menu_shortcut", "uninstaller_desktop_shortcut",
+                                      "uninstaller_shortcut_in_uninstall_dir"};
+  if (!FlagSet(s.product_flags, kFlagRegisterUninstall))
+    for (const char* name : needs_registration)
+      if (FlagSet(s.product_flags, ProductFlagBit(name)))
+        report.Warning(WhereInDocument(doc, (std::string("flags.") + name).c_str()),
+                       std::string("flags.") + name + " does nothing without flags.register_uninstall = true");
+  if (!s.minimum_previous_version.IsEmpty() && !FlagSet(s.product_flags, kFlagWarnOldPreviousVersion))
+    report.Warning(WhereInDocument(doc, "product.minimum_previous_version"),
+                   "product.minimum_previous_version does nothing without flags.warn_old_previous_version = true");
+  if (FlagSet(s.product_flags, kFlagSaveBackgroundBitmap) && s.background_bitmap.IsEmpty())
+    report.Warning(WhereInDocument(doc, "flags.save_background_bitmap"),
+                   "flags.save_background_bitmap does nothing without window.bitmap");
 }
 
 // [languages] code_page: the Windows code page of every text, read before any text is.
@@ -282,43 +398,87 @@ int ReadCodePage(const toml::table& doc) {
   return static_cast<int>(*page);
 }
 
+void ReadSettings(ManifestTable& root, const toml::table& doc, const std::string& base, const std::string& output_path,
+                  Manifest& m, ManifestReport& report) {
+  ReadPart(report, [&] {
+    auto product = root.Table("product");
+    if (!product) throw ManifestError(doc.source(), "the manifest needs a [product] table with at least a name");
+    ReadProduct(*product, m.script);
+  });
+  ReadPart(report, [&] {
+    if (auto flags = root.Table("flags")) ReadFlags(*flags, m.script);
+  });
+  ReadPart(report, [&] {
+    toml::table empty;
+    auto window = root.Table("window");
+    ManifestTable none(empty, "window", root.CodePage(), &report);
+    ReadWindow(window ? *window : none, base, m);
+  });
+  ReadPart(report, [&] {
+    if (auto pages = root.Table("pages")) ReadPages(*pages, base, m);
+  });
+  ReadPart(report, [&] {
+    if (auto desktop = root.Table("desktop_folder")) ReadDesktopFolder(*desktop, base, m);
+  });
+  ReadPart(report, [&] {
+    if (auto batch = root.Table("batch")) ReadBatches(*batch, m.script);
+  });
+  ReadPart(report, [&] {
+    auto archive = root.Table("archive");
+    ReadArchive(archive ? &*archive : nullptr, base, output_path, m);
+  });
+  ReadPart(report, [&] {
+    if (auto build = root.Table("build")) {
+      if (const auto stub = build->Path("stub")) m.stub_path = ManifestPath(base, *stub);
+      build->RejectUnknownKeys();
+    }
+  });
+  // The languages before the records: an association names one of them.
+  ReadPart(report, [&] { ReadTexts(root, m.script); });
+}
+
 }  // namespace
 
-Manifest LoadManifest(const std::string& path, const std::string& output_path) {
+bool LoadManifest(const std::string& path, const std::string& output_path, Manifest& m, ManifestReport& report) {
+  m = Manifest();
+  m.inputs.push_back(path);
+  std::vector<uint8_t> bytes;
+  std::string reason;
+  if (!ReadFileBytes(path, bytes, reason)) {
+    report.errors.push_back({0, 0, "cannot read the manifest: " + reason});
+    return false;
+  }
   toml::table doc;
   try {
-    doc = toml::parse_file(path);
+    doc = toml::parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
   } catch (const toml::parse_error& e) {
-    throw ManifestError(e.source(), std::string(e.description()));
+    report.Error(ManifestError(e.source(), std::string(e.description())));
+    return false;
   }
   const std::string base = fs::path(path).parent_path().string();
-  Manifest m;
-  ManifestTable root(doc, "", ReadCodePage(doc));
-  auto product = root.Table("product");
-  if (!product) throw ManifestError(doc.source(), "the manifest needs a [product] table with at least a name");
-  ReadProduct(*product, m.script);
-  if (auto flags = root.Table("flags")) ReadFlags(*flags, m.script);
-  auto window = root.Table("window");
-  if (window) {
-    ReadWindow(*window, base, m.script);
-  } else {
-    toml::table empty;
-    ManifestTable none(empty, "window");
-    ReadWindow(none, base, m.script);
-  }
-  if (auto pages = root.Table("pages")) ReadPages(*pages, base, m.script);
-  if (auto desktop = root.Table("desktop_folder")) ReadDesktopFolder(*desktop, base, m.script);
-  if (auto batch = root.Table("batch")) ReadBatches(*batch, m.script);
-  auto archive = root.Table("archive");
-  ReadArchive(archive ? &*archive : nullptr, base, output_path, m);
-  if (auto build = root.Table("build")) {
-    if (const auto stub = build->Path("stub")) m.stub_path = ManifestPath(base, *stub);
-    build->RejectUnknownKeys();
-  }
+  int code_page = kDefaultCodePage;
+  ReadPart(report, [&] { code_page = ReadCodePage(doc); });
+  ManifestTable root(doc, "", code_page, &report);
+  ReadSettings(root, doc, base, output_path, m, report);
   ReadRecordLists(root, m);
   ReadFiles(root, base, m);
-  ReadTexts(root, m.script);
-  CheckConsistency(doc, m.script);
+  CheckConsistency(doc, m.script, report);
   root.RejectUnknownKeys();
+  // In the order of the manifest's lines, as an author reads them.
+  const auto by_line = [](const ManifestProblem& a, const ManifestProblem& b) { return a.line < b.line; };
+  std::stable_sort(report.errors.begin(), report.errors.end(), by_line);
+  std::stable_sort(report.warnings.begin(), report.warnings.end(), by_line);
+  return report.errors.empty();
+}
+
+Manifest LoadManifest(const std::string& path, const std::string& output_path) {
+  Manifest m;
+  ManifestReport report;
+  if (!LoadManifest(path, output_path, m, report)) {
+    const ManifestProblem& first = report.errors.front();
+    ManifestError error(first.line, first.text);
+    error.column = first.column;
+    throw error;
+  }
   return m;
 }

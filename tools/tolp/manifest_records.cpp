@@ -1,8 +1,14 @@
 // tools/tolp/manifest_records.cpp
 // The record lists of the manifest: [[delete]], [[association]], [[shortcut]] and [[uninstall_value]].
+#include "core/date.h"
 #include "manifest_parts.h"
 
 namespace {
+
+constexpr uint32_t kDeleteAtRestart = 2;
+constexpr uint8_t kUninstallValueDword = 4;
+
+bool IsDateCondition(uint8_t condition) { return condition >= 1 && condition <= 3; }
 
 void ReadDeletion(ManifestTable& t, InstallScript& s) {
   FileDeletion d;
@@ -14,8 +20,15 @@ void ReadDeletion(ManifestTable& t, InstallScript& s) {
   d.value = ToString(t.Text("value", ""));
   if (d.condition >= 1 && d.condition <= 6 && d.value.IsBlank())
     t.Fail("value", "is needed with this condition (a date such as 5/1/2024, or a size in bytes)");
+  if (IsDateCondition(d.condition)) {
+    // The runtime reads the value with its own date parser and stops with error 65 when it gives no date.
+    DateTime parsed;
+    ParseDateTime(d.value.c_str(), DateClock{}, parsed);
+    if (IsMissing(parsed.date)) t.Fail("value", "\"" + std::string(d.value.c_str()) + "\" is not a date (such as 5/1/2024)");
+  }
   d.options = static_cast<uint32_t>(t.Integer("options", 0, 0xFFFFFFFF).value_or(0));
-  if (t.Flag("at_restart", false)) d.options |= 2;
+  if (d.options & kDeleteAtRestart) t.Fail("options", "bit 1 (value 2) is the setting at_restart; write at_restart = true");
+  if (t.Flag("at_restart", false)) d.options |= kDeleteAtRestart;
   t.RejectUnknownKeys();
   s.file_deletions.Append(std::move(d));
 }
@@ -31,6 +44,10 @@ void ReadAssociation(ManifestTable& t, InstallScript& s) {
   a.label = ToString(t.Text("label", ""));
   a.command = ToString(t.Text("command", ""));
   a.language = ToString(t.Text("language", ""));
+  const Array<String>& names = s.texts.language_names;
+  bool known = a.language.IsEmpty() || names.IsEmpty();  // no names: [languages] itself was refused
+  for (int i = 0; !known && i < names.Count(); ++i) known = names[i] == a.language;
+  if (!known) t.Fail("language", "is not one of the languages in [languages] names");
   a.icon = ToString(t.Text("icon", ""));
   if (t.Flag("default_verb", false)) a.options |= 1;
   t.RejectUnknownKeys();
@@ -56,27 +73,47 @@ void ReadShortcut(ManifestTable& t, InstallScript& s) {
   s.shortcuts.Append(std::move(c));
 }
 
+// A REG_DWORD value is written from its text read as a decimal number: it must be one that fits 32 bits.
+std::string DwordText(ManifestTable& t) {
+  const toml::node* value = t.Node("value");
+  if (!value) return "";
+  int64_t number = 0;
+  if (value->is_integer()) {
+    number = **value->as_integer();
+  } else {
+    const std::string text = t.Text("value", "");
+    const bool digits = !text.empty() && text.find_first_not_of("0123456789", text[0] == '-' ? 1 : 0) == std::string::npos &&
+                        text.size() < 12 && text != "-";
+    if (!digits) t.Fail("value", "a dword value must be a decimal number, not \"" + text + "\"");
+    number = std::stoll(text);
+  }
+  if (number < INT32_MIN || number > int64_t{UINT32_MAX})
+    t.Fail("value", "a dword value must be from -2147483648 to 4294967295, not " + std::to_string(number));
+  return std::to_string(number);
+}
+
 void ReadUninstallValue(ManifestTable& t, InstallScript& s) {
   UninstallData u;
   const auto name = t.Text("name");
   if (!name || name->empty()) throw ManifestError(t.Where(), "uninstall_value: every entry needs a name");
   u.name = ToString(*name);
   u.type = static_cast<uint8_t>(NameOrNumber(t, "type", kUninstallValueTypes, 1, 0, 255));
-  const toml::node* value = t.Node("value");
-  if (value && value->is_integer() && u.type == 4)
-    u.value = ToString(std::to_string(**value->as_integer()));
-  else
-    u.value = ToString(t.Text("value", ""));
+  u.value = ToString(u.type == kUninstallValueDword ? DwordText(t) : t.Text("value", ""));
   t.RejectUnknownKeys();
   s.uninstall_data.Append(std::move(u));
 }
 
 template <class Reader>
 void ReadList(ManifestTable& root, const char* key, size_t bound, Reader read, InstallScript& s) {
-  std::vector<ManifestTable> entries = root.TableList(key);
-  if (entries.size() > bound)
-    root.Fail(key, "at most " + std::to_string(bound) + " entries, not " + std::to_string(entries.size()));
-  for (ManifestTable& entry : entries) read(entry, s);
+  std::vector<ManifestTable> entries;
+  ReadPart(*root.Report(), [&] { entries = root.TableList(key); });
+  if (entries.size() > bound) {
+    ReadPart(*root.Report(), [&] {
+      root.Fail(key, "at most " + std::to_string(bound) + " entries, not " + std::to_string(entries.size()));
+    });
+    return;
+  }
+  for (ManifestTable& entry : entries) ReadPart(*root.Report(), [&] { read(entry, s); });
 }
 
 }  // namespace

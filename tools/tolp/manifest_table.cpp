@@ -6,9 +6,17 @@ const toml::node* ManifestTable::Node(const char* key) {
   return table_.get(key);
 }
 
-void ManifestTable::Fail(const char* key, const std::string& what) const {
+const toml::source_region& ManifestTable::WhereIs(const char* key) const {
   const toml::node* node = table_.get(key);
-  throw ManifestError(node ? node->source() : table_.source(), name_ + "." + key + ": " + what);
+  return node ? node->source() : table_.source();
+}
+
+void ManifestTable::Fail(const char* key, const std::string& what) const {
+  throw ManifestError(WhereIs(key), name_ + "." + key + ": " + what);
+}
+
+void ManifestTable::Warn(const char* key, const std::string& what) const {
+  if (report_) report_->Warning(WhereIs(key), name_ + "." + key + ": " + what);
 }
 
 std::optional<std::string> ManifestTable::RawText(const char* key) {
@@ -71,7 +79,7 @@ std::optional<ManifestTable> ManifestTable::Table(const char* key) {
   const toml::node* node = Node(key);
   if (!node) return std::nullopt;
   if (!node->is_table()) Fail(key, "must be a table, written [" + std::string(key) + "]");
-  return ManifestTable(*node->as_table(), name_.empty() ? key : name_ + "." + key, code_page_);
+  return ManifestTable(*node->as_table(), name_.empty() ? key : name_ + "." + key, code_page_, report_);
 }
 
 std::vector<ManifestTable> ManifestTable::TableList(const char* key) {
@@ -80,7 +88,7 @@ std::vector<ManifestTable> ManifestTable::TableList(const char* key) {
   if (!node) return out;
   const toml::array* list = node->as_array();
   if (!list || !list->is_array_of_tables()) Fail(key, "must be written as [[" + std::string(key) + "]] entries");
-  for (const toml::node& item : *list) out.emplace_back(*item.as_table(), key, code_page_);
+  for (const toml::node& item : *list) out.emplace_back(*item.as_table(), key, code_page_, report_);
   return out;
 }
 
@@ -89,7 +97,9 @@ void ManifestTable::RejectUnknownKeys() const {
     const std::string k(key.str());
     if (used_.count(k)) continue;
     const std::string where = name_.empty() ? k : name_ + "." + k;
-    throw ManifestError(node.source(), "unknown setting " + where);
+    const ManifestError error(node.source(), "unknown setting " + where);
+    if (!report_) throw error;
+    report_->Error(error);
   }
 }
 
@@ -98,5 +108,8 @@ std::string ManifestTable::InCodePage(const std::string& utf8, const toml::sourc
   if (!Utf8ToCodePage(utf8, code_page_, out))
     throw ManifestError(where, name_ + ": the text \"" + utf8 + "\" has characters that code page " +
                                    std::to_string(code_page_) + " lacks");
+  if (out.size() > kMaxTextBytes)
+    throw ManifestError(where, name_ + ": a text is " + std::to_string(out.size()) + " bytes long; the installer takes at most " +
+                                   std::to_string(kMaxTextBytes));
   return out;
 }

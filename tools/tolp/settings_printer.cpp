@@ -133,10 +133,11 @@ void PrintPagesAndBatches(Toml& t, const InstallScript& s) {
   for (const auto& [key, value] : batches) t.TextIfAny(key, *value);
 }
 
-void PrintArchive(Toml& t, const InstallScript& s) {
+void PrintArchive(Toml& t, const InstallScript& s, uint64_t volume_size) {
   t.Section("archive");
   t.Text("name", s.archive_name);
   t.FlagIfSet("data_in_file", s.data_in_file != 0);
+  if (volume_size) t.Number("volume_size", static_cast<int64_t>(volume_size));
   if (s.first_volume_serial) t.Number("first_volume_serial", s.first_volume_serial);
   if (s.uninstaller_patch_offset > 0)
     t.Comment("uninstaller_patch: offset " + std::to_string(s.uninstaller_patch_offset) + ", " +
@@ -206,13 +207,13 @@ std::string TomlText(const char* bytes, int length, int code_page) {
   return out + "\"";
 }
 
-std::string PrintSettings(const InstallScript& script, int code_page) {
+std::string PrintSettings(const InstallScript& script, int code_page, uint64_t volume_size) {
   Toml t{code_page, ""};
   PrintProduct(t, script);
   PrintFlags(t, script.product_flags);
   PrintWindow(t, script);
   PrintPagesAndBatches(t, script);
-  PrintArchive(t, script);
+  PrintArchive(t, script, volume_size);
   PrintRecords(t, script);
   return t.out;
 }

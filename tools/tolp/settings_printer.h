@@ -5,6 +5,7 @@
 // set, never shown.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "startup/install_script.h"
@@ -16,6 +17,8 @@ std::string TomlText(const char* bytes, int length, int code_page);
 inline std::string TomlText(const String& s, int code_page) { return TomlText(s.c_str(), s.Length(), code_page); }
 
 // [product], [flags], [window], [pages], [desktop_folder], [batch], [archive] and the record lists.
-std::string PrintSettings(const InstallScript& script, int code_page = kDefaultCodePage);
+// volume_size, when not 0, is the archive.volume_size of an installer with volumes (the script does not
+// hold it; its layout shows it).
+std::string PrintSettings(const InstallScript& script, int code_page = kDefaultCodePage, uint64_t volume_size = 0);
 // [languages] (with code_page unless it is the default) and one [messages.NAME] table per language.
 std::string PrintMessages(const TextTable& texts, int code_page = kDefaultCodePage);

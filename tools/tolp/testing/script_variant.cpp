@@ -5,7 +5,8 @@
 //   tolp_script_variant MANIFEST OUTPUT STUB [FIELD=VALUE ...]
 // Fields: minimum_step_time, bitmap_size, license_texts, readme_texts, deletions, associations, shortcuts,
 // uninstall_values, languages, messages (counts resize the list), archive_name (a text), patch_offset,
-// end_marker and flags (numbers, 0x allowed).
+// end_marker and flags (numbers, 0x allowed), deletion_value (INDEX:TEXT, the value of one deletion record,
+// such as a date tolp refuses).
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -43,6 +44,8 @@ bool Apply(const std::string& field, const std::string& value, InstallScript& s,
   else if (field == "patch_offset") s.uninstaller_patch_offset = static_cast<int32_t>(n);
   else if (field == "end_marker") end_marker = static_cast<uint32_t>(n);
   else if (field == "flags") s.product_flags = std::strtoull(value.c_str(), nullptr, 0);
+  else if (field == "deletion_value" && count >= 0 && count < s.file_deletions.Count() && value.find(':') != std::string::npos)
+    s.file_deletions[count].value = value.substr(value.find(':') + 1).c_str();
   else return false;
   return true;
 }
