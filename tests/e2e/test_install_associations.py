@@ -190,6 +190,24 @@ def test_associations_path_and_fonts(wine, tmp_path):
     record = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Assoc Product"
     assert reg.value(record, "ProductFonts") == '"Varnobe Test Sans (TrueType)" "DejaVuSans.ttf" '
 
+    # Uninstalled again: every default comes back from its backup, what the product made goes, the PATH
+    # line goes, the product's font goes and the other program's stays.
+    run = wine.robot(command_line(installer, "/a") + ' /u:"Assoc Product"', "exit 1")
+    assert run.ok, run.summary()
+    reg = wine.registry
+    assert reg.values(r"HKCR\.vnbgiven") == {"": "VnbOldClass"}
+    assert not reg.has_key(r"HKCR\VnbGiven")
+    assert reg.values(r"HKCR\.vnbtaken") == {"": "VnbOldFile"}
+    assert reg.value(r"HKCR\VnbOldFile\DefaultIcon") == r"%SystemRoot%\old.dll,1"
+    assert reg.values(r"HKCR\VnbOldFile\shell\open\command") == {"": 'old.exe "%1"'}
+    assert not reg.has_key(r"HKCR\.vnbfresh") and not reg.has_key(r"HKCR\VnbFresh")
+    assert wine.unix_path(r"C:\autoexec.bat").read_bytes() == b"@ECHO OFF\r\nSET A=1\r\n"
+    assert reg.value(NT_FONTS, "Varnobe Test Sans (TrueType)") is None
+    assert not wine.unix_path(r"C:\windows\Fonts\DejaVuSans.ttf").exists()
+    assert reg.value(NT_FONTS, "Varnobe Test Sans Bold (TrueType)") == "DejaVuSans-Bold.ttf"
+    assert wine.unix_path(r"C:\windows\Fonts\DejaVuSans-Bold.ttf").exists()
+    assert not reg.has_key(record)
+
 
 REINSTALL = r'''
 [product]
