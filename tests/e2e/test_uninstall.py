@@ -217,3 +217,23 @@ def test_unknown_name_and_damaged_record_change_nothing(wine, win32_build):
                                                   "\r\n\r\nThe uninstallation cannot be performed.")
     assert keep.read_bytes() == b"keep"
     assert wine.registry.values(UNINSTALL + r"\Damaged")["InstallLocation"] == r"C:\Damaged"
+
+
+def test_windows_list_of_programs_shows_and_removes_the_product(wine, tmp_path):
+    before = snapshot(wine)
+    install(wine, tmp_path)
+    listed = wine.run("uninstaller", ["--list"])
+    assert f"{KEY}|||Un Product" in listed.stdout, listed.stdout
+    run = wine.robot(rf'C:\windows\system32\uninstaller.exe --remove "{KEY}"', '''
+        box caption="Un Uninstall" text="Remove Un Product now?"
+        answer yes
+        box caption="Un Done" text="Un Product was removed."
+        answer ok
+        exit
+        sleep 2500
+        run C:\\windows\\system32\\cmd.exe /c exit 0
+        exit 0
+    ''')
+    assert run.ok, run.summary()
+    assert f"{KEY}|||" not in wine.run("uninstaller", ["--list"]).stdout
+    assert differences(before, snapshot(wine)) == ([], [])
