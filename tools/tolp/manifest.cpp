@@ -12,6 +12,7 @@
 #include "file_bytes.h"
 #include "installed_names.h"
 #include "manifest_parts.h"
+#include "message_tables.h"
 #include "product_flags.h"
 #include "startup/little_endian.h"
 #include "ui/packed_bitmap.h"
@@ -329,7 +330,25 @@ std::vector<std::string> ReadLanguageNames(ManifestTable& root) {
   return names;
 }
 
-// Every language gets every message: the author's text in that language, else the built-in English one.
+// A language with a built-in table gets all of its texts, in the installer's code page.
+void UseMessageTable(ManifestTable& root, const std::string& name, int index, TextTable& t) {
+  const std::string utf8_name = CodePageToUtf8(name, root.CodePage());
+  const MessageTable* table = FindMessageTable(utf8_name);
+  if (!table) return;
+  for (int n = 0; n < kMessageCount; ++n) {
+    std::string text;
+    if (!Utf8ToCodePage(table->texts[n], root.CodePage(), text)) {
+      auto languages = root.Table("languages");
+      languages->Fail("names", "the built-in " + utf8_name + " texts are written for code page " +
+                                   std::to_string(table->code_page) + "; code page " +
+                                   std::to_string(root.CodePage()) + " lacks some of their characters");
+    }
+    t.entries[n][index] = ToString(text);
+  }
+}
+
+// Every language gets every message: the author's text in that language, else the built-in table of that
+// language, else the built-in English one.
 void ReadTexts(ManifestTable& root, InstallScript& s) {
   const std::vector<std::string> names = ReadLanguageNames(root);
   TextTable& t = s.texts;
@@ -338,6 +357,7 @@ void ReadTexts(ManifestTable& root, InstallScript& s) {
   for (int n = 0; n < kMessageCount; ++n)
     for (size_t i = 0; i < names.size(); ++i) t.entries[n].Append(DefaultMessage(n).text);
   t.language_index = DefaultLanguageIndex(t.language_names);
+  for (size_t i = 0; i < names.size(); ++i) UseMessageTable(root, names[i], static_cast<int>(i), t);
 
   auto messages = root.Table("messages");
   if (!messages) return;
@@ -388,10 +408,26 @@ void CheckConsistency(const toml::table& doc, const InstallScript& s, ManifestRe
                    "flags.save_background_bitmap does nothing without window.bitmap");
 }
 
+// Without [languages] code_page: the code page of the built-in tables the languages get, else 1252.
+int DefaultCodePage(const toml::table& doc) {
+  const toml::node* names = doc.at_path("languages.names").node();
+  if (!names || !names->is_array()) return kDefaultCodePage;
+  std::vector<std::string> utf8_names;
+  for (const toml::node& name : *names->as_array())
+    if (name.is_string()) utf8_names.push_back(**name.as_string());
+  std::string conflict;
+  const int page = TablesCodePage(utf8_names, conflict);
+  if (page < 0)
+    throw ManifestError(names->source(), "languages.names: " + conflict +
+                                             "; an installer shows all its texts in one code page, so build one "
+                                             "installer for each");
+  return page ? page : kDefaultCodePage;
+}
+
 // [languages] code_page: the Windows code page of every text, read before any text is.
 int ReadCodePage(const toml::table& doc) {
   const toml::node* node = doc.at_path("languages.code_page").node();
-  if (!node) return kDefaultCodePage;
+  if (!node) return DefaultCodePage(doc);
   const auto page = node->value<int64_t>();
   if (!node->is_integer() || !IsKnownCodePage(static_cast<int>(*page)))
     throw ManifestError(node->source(), "languages.code_page: not a Windows code page this system can convert to");
