@@ -95,6 +95,7 @@ void ReadStub() {
   if (!AppendFileBytes(a.file, int64_t(tail_start), tail_size, image)) ArchiveError(kErrorTailUnreadable);
 
   EditUninstallerImage(image.MutableData(), stub_size, a.section);
+  image.SetSize(DropCertificateTable(image.MutableData(), image.Size(), stub_size, a.section, tail_start));
   const String& patch = s.uninstaller_patch;
   ApplyUninstallerPatch(image.MutableData(), image.Size(), s.uninstaller_patch_offset,
                         reinterpret_cast<const uint8_t*>(patch.c_str()), size_t(patch.Length()));

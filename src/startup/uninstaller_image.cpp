@@ -15,6 +15,16 @@ size_t HeaderEnd(const uint8_t* image, size_t stub_size, const ArchiveSectionInf
   return std::min<size_t>(LoadLE32(image + s.pe_offset + 0x54), stub_size);
 }
 
+// The security directory entry, when the optional header is PE32, long enough and lists at least five
+// data directories inside the header bytes; else nullptr.
+uint8_t* SecurityDirectory(uint8_t* image, size_t stub_size, const ArchiveSectionInfo& s) {
+  const size_t pe = s.pe_offset, entry = pe + 0x98;
+  if (entry + 8 > HeaderEnd(image, stub_size, s)) return nullptr;
+  const size_t optional_header_needed = entry + 8 - (pe + 24);
+  if (LoadLE16(image + pe + 20) < optional_header_needed || LoadLE16(image + pe + 24) != 0x10B) return nullptr;
+  return LoadLE32(image + pe + 0x74) > 4 ? image + entry : nullptr;
+}
+
 }  // namespace
 
 uint64_t UninstallerTailStart(const ArchiveSectionInfo& section, const ArchiveHeader& header, bool data_in_file) {
@@ -47,6 +57,20 @@ void EditUninstallerImage(uint8_t* image, size_t stub_size, const ArchiveSection
     if (entry + kSectionEntrySize > image + end) break;
     if (LoadLE32(entry + 20) > s.pointer_to_raw_data) Subtract32(entry + 20, s.size_of_raw_data);
   }
+}
+
+size_t DropCertificateTable(uint8_t* image, size_t image_size, size_t stub_size, const ArchiveSectionInfo& s,
+                            uint64_t tail_start) {
+  uint8_t* directory = SecurityDirectory(image, stub_size, s);
+  if (!directory || image_size < stub_size) return image_size;
+  const uint64_t offset = LoadLE32(directory), size = LoadLE32(directory + 4);
+  const uint64_t tail_size = image_size - stub_size;
+  if (size == 0 || offset < tail_start || offset - tail_start >= tail_size) return image_size;
+  const size_t begin = stub_size + size_t(offset - tail_start);
+  const size_t end = size_t(std::min<uint64_t>(begin + size, image_size));
+  std::memmove(image + begin, image + end, image_size - end);
+  std::memset(directory, 0, 8);
+  return image_size - (end - begin);
 }
 
 bool ApplyUninstallerPatch(uint8_t* image, size_t image_size, int64_t offset, const uint8_t* patch,

@@ -10,7 +10,12 @@
 // would come from beyond them read as zeros.
 //
 // With DataInFile the payload follows the section in the file, so the tail starts after the payload: bytes
-// the author appended after it (a signature) are kept, the payload itself never goes into the uninstaller.
+// the author appended after it are kept, the payload itself never goes into the uninstaller.
+//
+// A signed program's certificate table is the exception: it signs the whole file, so it cannot be valid on the
+// uninstaller, and its security directory entry (data directory 4 of the PE32 optional header, at e_lfanew +
+// 0x98: the table's file offset and size) would point at the old offset. When that entry points into the tail,
+// the table's bytes are left out (those before and after it stay) and the entry is cleared.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +29,12 @@ uint64_t UninstallerTailStart(const ArchiveSectionInfo& section, const ArchiveHe
 
 // Edits image (stub followed by tail; stub_size = PointerToRawData bytes) into the uninstaller image.
 void EditUninstallerImage(uint8_t* image, size_t stub_size, const ArchiveSectionInfo& section);
+
+// Leaves the certificate table out of image (image_size bytes: the stub of stub_size bytes, then the tail that
+// began at file offset tail_start) when the security directory points into the tail, and clears the entry.
+// Returns the image's new size.
+size_t DropCertificateTable(uint8_t* image, size_t image_size, size_t stub_size, const ArchiveSectionInfo& section,
+                            uint64_t tail_start);
 
 // Copies the patch over the image at offset when offset > 0 and the bytes fit inside it; true when copied.
 bool ApplyUninstallerPatch(uint8_t* image, size_t image_size, int64_t offset, const uint8_t* patch,

@@ -1,6 +1,6 @@
 // The uninstaller image cut out of a whole installer file image: the section found through the PE headers,
-// the stub and the tail (with and without DataInFile) copied, the headers edited and a patch applied. The
-// edit must stay inside the stub's headers whatever the header fields say.
+// the stub and the tail (with and without DataInFile) copied, the headers edited, a certificate table in the
+// tail dropped and a patch applied. The edit must stay inside the stub's headers whatever the header fields say.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (std::memcmp(image.data() + info.pointer_to_raw_data, data + std::min<uint64_t>(tail, size),
                     image.size() - info.pointer_to_raw_data) != 0)
       std::abort();  // the tail is never touched
+    const size_t before = image.size();
+    image.resize(DropCertificateTable(image.data(), image.size(), info.pointer_to_raw_data, info, tail));
+    if (image.size() > before || image.size() < info.pointer_to_raw_data) std::abort();
     const uint8_t patch[4] = {1, 2, 3, 4};
     const int64_t offset = size > 8 ? int64_t(data[size - 1]) * 16 : 0;
     ApplyUninstallerPatch(image.data(), image.size(), offset, patch, sizeof patch);

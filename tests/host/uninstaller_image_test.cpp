@@ -46,6 +46,49 @@ TEST(EditUninstallerImage, StaysInsideTheHeaders) {
   EXPECT_EQ(image[table_end], 0xEE);
 }
 
+// A signed installer: the tail after the archive section holds appended bytes and the certificate table its
+// security directory names. The table leaves the image and the entry is cleared; everything else is carried.
+TEST(DropCertificateTable, OnlyATableInTheTail) {
+  struct {
+    int64_t offset_in_tail;  // the table's file offset, relative to the start of the tail
+    uint32_t size;
+    uint32_t directory_count;  // NumberOfRvaAndSizes
+    const char* tail;          // the image's tail afterwards, entry cleared; nullptr: all kept, entry too
+  } cases[] = {
+      {4, 8, 16, "aaaazz"},         // between appended bytes
+      {4, 10, 16, "aaaa"},          // the table ends the file
+      {4, 100, 16, "aaaa"},         // a size past the end cuts to the end
+      {0, 14, 16, ""},              // the whole tail
+      {-4, 8, 16, nullptr},         // in the archive section: not carried, nothing to drop
+      {14, 8, 16, nullptr},         // past the end of the file
+      {4, 0, 16, nullptr},          // no table
+      {4, 8, 4, nullptr},           // the optional header lists no security directory
+  };
+  const std::string tail = "aaaacccccccczz";
+  for (auto& c : cases) {
+    auto file = MakePeImage({".text", ".data", ".rsrc", ".tolp"});
+    const uint32_t tail_start = static_cast<uint32_t>(file.size());
+    file.insert(file.end(), tail.begin(), tail.end());
+    StoreLE32(&file[kFixturePeOffset + 0x74], c.directory_count);
+    StoreLE32(&file[kFixturePeOffset + 0x98], static_cast<uint32_t>(tail_start + c.offset_in_tail));
+    StoreLE32(&file[kFixturePeOffset + 0x9C], c.size);
+    ArchiveSectionInfo info;
+    int code = 0;
+    ASSERT_EQ(FindArchiveSection(file.data(), file.size(), info, code), SectionSearch::kFound);
+    const size_t stub = info.pointer_to_raw_data;
+    std::vector<uint8_t> image(file.begin(), file.begin() + stub);
+    image.insert(image.end(), file.begin() + tail_start, file.end());
+    EditUninstallerImage(image.data(), stub, info);
+    image.resize(DropCertificateTable(image.data(), image.size(), stub, info, tail_start));
+
+    const bool dropped = c.tail != nullptr;
+    EXPECT_EQ(std::string(image.begin() + stub, image.end()), dropped ? c.tail : tail) << c.offset_in_tail;
+    EXPECT_EQ(LoadLE32(&image[kFixturePeOffset + 0x98]) == 0 && LoadLE32(&image[kFixturePeOffset + 0x9C]) == 0,
+              dropped)
+        << c.offset_in_tail;
+  }
+}
+
 TEST(ApplyUninstallerPatch, OnlyWhenItFits) {
   struct {
     int64_t offset;

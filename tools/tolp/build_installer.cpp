@@ -10,6 +10,7 @@
 #include "manifest_table.h"
 #include "pe_writer.h"
 #include "script_writer.h"
+#include "signing.h"
 #include "stub_check.h"
 
 namespace fs = std::filesystem;
@@ -67,6 +68,17 @@ bool ReadStub(const std::string& path, std::vector<uint8_t>& stub, std::string& 
   return AddArchiveSection(stub, 1, trial, placement, error);
 }
 
+// Settings a signed installer cannot have: with them it would refuse to start, or take its signature for file data.
+std::string SigningConflict(const Manifest& m, const InstallerBytes& built) {
+  if (FlagSet(m.script.product_flags, kFlagVerifyStubChecksum))
+    return "flags.verify_stub_checksum cannot be combined with --sign-pkcs12: signing rewrites the checksum and "
+           "certificate fields of the program's headers, so the installer would refuse to run (archive error 40)";
+  if (m.layout.data_in_file && !built.volumes.empty())
+    return "archive.data_in_file with volumes cannot be combined with --sign-pkcs12: the file data kept in the "
+           "installer then runs to the end of the file, where the signature goes; drop one of the three";
+  return "";
+}
+
 std::string Percent(uint64_t part, uint64_t whole) {
   if (whole == 0) return "-";
   return std::to_string((part * 100 + whole / 2) / whole) + "%";
@@ -79,6 +91,7 @@ void PrintSummary(const BuildRequest& request, const Manifest& m, const Installe
               request.output.c_str(), m.files.size(), static_cast<unsigned long long>(data),
               static_cast<unsigned long long>(built.payload_size), Percent(built.payload_size, data).c_str(),
               m.script.texts.language_names.Count(), built.installer.size());
+  if (!request.sign_pkcs12.empty()) std::printf(", signed");
   if (!built.volumes.empty()) std::printf(", %zu volume(s):", built.volumes.size());
   for (size_t i = 0; i < built.volumes.size(); ++i)
     std::printf(" %s", fs::path(VolumePath(request.output, m.layout.archive_name, i + 2)).filename().c_str());
@@ -101,6 +114,7 @@ int RunBuild(const BuildRequest& request) {
   std::string error;
   if (!ReadStub(stub_path, stub, error)) return Fail(stub_path, error);
   m.inputs.push_back(stub_path);
+  if (!request.sign_pkcs12.empty()) m.inputs.push_back(request.sign_pkcs12);
 
   const InstallScript& s = m.script;
   if (s.uninstaller_patch_offset > 0 &&
@@ -118,6 +132,12 @@ int RunBuild(const BuildRequest& request) {
     std::fprintf(stderr, "%s: warning: the archive puts %llu bytes into the program image, which every start maps; "
                          "set archive.data_in_file = true to read the file data from the installer file instead\n",
                  request.manifest.c_str(), static_cast<unsigned long long>(built.section_content));
+
+  if (!request.sign_pkcs12.empty()) {
+    const std::string conflict = SigningConflict(m, built);
+    if (!conflict.empty()) return Fail(request.manifest, conflict);
+    if (!SignInstaller(request.sign_pkcs12, built.installer, error)) return Fail("tolp", error);
+  }
 
   const fs::path folder = fs::path(request.output).parent_path();
   std::error_code ignored;

@@ -9,6 +9,7 @@ struct BuildRequest {
   std::string output;
   std::string stub;       // empty: from the manifest or beside the tool
   std::string tool_path;  // the tolp program itself (its real path, links resolved), for finding a default stub
+  std::string sign_pkcs12;  // not empty: the installer is signed with this PKCS#12 file (see signing.h)
 };
 
 // Prints every error and warning of the manifest as "MANIFEST:LINE:COLUMN: error: TEXT" (or "warning:") on

@@ -1,6 +1,6 @@
 // tools/tolp/main.cpp
 // tolp: builds an installer from a manifest, and shows, checks and unpacks what an installer holds.
-//   tolp build MANIFEST -o setup.exe [--stub varnobe.exe]
+//   tolp build MANIFEST -o setup.exe [--stub varnobe.exe] [--sign-pkcs12 FILE]
 //   tolp inspect setup.exe [--json] [--code-page N]
 //   tolp verify setup.exe
 //   tolp extract setup.exe -o DIR
@@ -15,6 +15,7 @@
 #include "inspect_installer.h"
 #include "installer_extract.h"
 #include "installer_verify.h"
+#include "signing.h"
 #include "startup/archive_header.h"
 
 namespace {
@@ -57,6 +58,10 @@ int main(int argc, char** argv) {
   build_cmd->add_option("--stub", build.stub,
                         "The runtime program varnobe.exe (default: [build] stub of the manifest, else varnobe.exe "
                         "beside tolp or in ../win32)");
+  build_cmd->add_option("--sign-pkcs12", build.sign_pkcs12,
+                        std::string("Sign the installer with this PKCS#12 certificate and key through osslsigncode; "
+                                    "the password is read from the environment variable ") +
+                            kSignPasswordVariable);
 
   std::string installer;
   int code_page = kDefaultCodePage;
