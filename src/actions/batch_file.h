@@ -27,6 +27,10 @@ String BatchText(const String& setting, const String& additions);
 // PAUSE lines; quiet also hides the console window.
 void RunBatch(const String& folder, bool quiet, const String& text);
 
+// Windows. The text in the OEM code page, which both command interpreters read batch files in; ASCII stays
+// as it is.
+void ConvertToOemCodePage(String& text);
+
 // Pure parts. cmd_syntax chooses the syntax of cmd.exe, the NT command interpreter, over that of
 // command.com, which has no "&" operator and no quoted SET form.
 

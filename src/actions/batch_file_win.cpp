@@ -10,13 +10,16 @@
 
 namespace {
 
-// The content in the OEM code page, which both interpreters read batch files in; ASCII stays as it is.
 bool WriteBatchFile(const String& path, String content) {
-  if (!content.IsEmpty()) CharToOemBuffA(content.c_str(), content.Data(), static_cast<DWORD>(content.Length()));
+  ConvertToOemCodePage(content);
   return WriteWholeFile(path, content.c_str(), content.Length());
 }
 
 }  // namespace
+
+void ConvertToOemCodePage(String& text) {
+  if (!text.IsEmpty()) CharToOemBuffA(text.c_str(), text.Data(), static_cast<DWORD>(text.Length()));
+}
 
 void RunBatch(const String& folder, bool quiet, const String& text) {
   if (text.IsBlank()) return;

@@ -3,6 +3,7 @@
 // opened when it exists), so no other user can have placed a batch there for this program to run.
 #include <windows.h>
 
+#include "actions/batch_file.h"
 #include "actions/existing_file.h"
 #include "actions/folder_variables.h"
 #include "actions/restart_files.h"
@@ -33,7 +34,7 @@ int WriteNewBatch(const String& path, String text) {
   File file;
   const int opened = file.Open(path, kCreateNew | kNoRead | kNoSharingRetries);
   if (opened != kFileOpened) return opened;
-  if (!text.IsEmpty()) CharToOemBuffA(text.c_str(), text.Data(), static_cast<DWORD>(text.Length()));
+  ConvertToOemCodePage(text);
   if (file.Write(text.c_str(), text.Length())) return kFileOpened;
   file.Close();
   RemoveFile(path, kRemoveNow);  // a batch cut short is never run
