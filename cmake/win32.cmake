@@ -5,6 +5,16 @@ add_library(varnobe_runtime STATIC ${RUNTIME_SOURCES})
 target_include_directories(varnobe_runtime PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_compile_options(varnobe_runtime PUBLIC -Os -fno-exceptions -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-threadsafe-statics -ffunction-sections
                        ${RUNTIME_WARNINGS})
+# Link-time optimisation inlines and drops across files: about 17 KB less code in varnobe.exe. The objects
+# are "fat" (optimisable code and plain code): varnobe.exe is linked from the first, the test programs from
+# the second, since GCC 12 and the MinGW linker fail on GoogleTest's code and on a program that mixes
+# optimisable and plain objects. The end-to-end tests run the optimised varnobe.exe itself. The link map then
+# names the optimised units instead of the source files; tests/bench/runtime_size reads the per-folder
+# figures from a build with VARNOBE_LTO=OFF.
+option(VARNOBE_LTO "Link varnobe.exe with link-time optimisation" ON)
+if(VARNOBE_LTO)
+  target_compile_options(varnobe_runtime PRIVATE -flto -ffat-lto-objects)
+endif()
 # Only DLLs Windows always takes from the system folder are imported; comctl32, shell32, version, oleaut32
 # and msimg32 are loaded by full path at run time (LoadSystemLibrary), so a DLL of that name planted beside
 # a downloaded installer is never loaded. No other import library is on the runtime's link line (below), so
@@ -14,7 +24,7 @@ set(CMAKE_CXX_STANDARD_LIBRARIES "")
 target_link_libraries(varnobe_runtime PUBLIC kernel32 user32 gdi32 advapi32 ole32 uuid)
 
 # Windows 95 and NT 4 accept images that declare subsystem and OS version 4.0.
-set(RUNTIME_LINK_OPTIONS -static -static-libgcc -static-libstdc++ -Wl,--gc-sections
+set(RUNTIME_LINK_OPTIONS -Os -static -static-libgcc -static-libstdc++ -Wl,--gc-sections
     -Wl,--major-subsystem-version,4 -Wl,--minor-subsystem-version,0
     -Wl,--major-os-version,4 -Wl,--minor-os-version,0)
 
@@ -24,7 +34,13 @@ set(RUNTIME_CRT_LIBRARIES -lstdc++ -lmingw32 -lgcc -lgcc_eh -lmoldname -lmingwex
     -lmingw32 -lgcc -lgcc_eh -lmoldname -lmingwex -lmsvcrt -lkernel32)
 add_executable(varnobe WIN32 ${ENTRY_SOURCE} ${CMAKE_SOURCE_DIR}/src/ui/varnobe.rc)
 target_link_libraries(varnobe PRIVATE varnobe_runtime ${RUNTIME_CRT_LIBRARIES})
-target_link_options(varnobe PRIVATE ${RUNTIME_LINK_OPTIONS} -nodefaultlibs -s)
+# The link map (varnobe.map) is what tests/bench/runtime_size measures.
+target_link_options(varnobe PRIVATE ${RUNTIME_LINK_OPTIONS} -nodefaultlibs -s
+                    -Wl,-Map=${CMAKE_BINARY_DIR}/varnobe.map)
+if(VARNOBE_LTO)
+  target_compile_options(varnobe PRIVATE -flto)
+  target_link_options(varnobe PRIVATE -flto)
+endif()
 
 # GoogleTest built from Debian's sources with this compiler; test programs run under Wine.
 set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
@@ -33,6 +49,11 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 
 add_subdirectory(tests/wine)
 add_subdirectory(tests/robot)
+foreach(program wine_unit_tests uidemo)
+  if(TARGET ${program} AND VARNOBE_LTO)
+    target_link_options(${program} PRIVATE -fno-lto)
+  endif()
+endforeach()
 # The Wine unit tests are a test tool and may import what they like; the runtime's rule is for varnobe.exe.
 if(TARGET wine_unit_tests)
   target_link_libraries(wine_unit_tests PRIVATE oleaut32 comctl32 comdlg32 shell32 version)

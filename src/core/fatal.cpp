@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/text_format.h"
+
 namespace {
 FatalHandler g_handler = nullptr;
 
@@ -20,7 +22,7 @@ void FatalError(const char* text) {
 }
 
 void FatalErrorFormatV(const char* format, va_list args) {
-  std::vsnprintf(g_fatal_text, sizeof g_fatal_text, format, args);
+  FormatTextV(g_fatal_text, sizeof g_fatal_text, format, args);
   FatalError(g_fatal_text);
 }
 

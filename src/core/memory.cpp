@@ -1,11 +1,11 @@
 #include "core/memory.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "core/fatal.h"
+#include "core/text_format.h"
 
 namespace {
 
@@ -46,14 +46,14 @@ void* TryReallocate(void* block, size_t size) { return std::realloc(block, size 
 
 void FormatOutOfMemoryText(char* out, size_t requested, const uint32_t (&words)[kOutOfMemoryWords]) {
   const unsigned size = static_cast<unsigned>(requested);
-  int used = std::snprintf(out, kOutOfMemoryTextSize,
-                           "Out Of Memory.  Make sure the hard drive is not full.\r\nRequested size = %u "
-                           "(0x%08X)\r\n\r\nStack contents:",
-                           size, size);
+  int used = FormatText(out, kOutOfMemoryTextSize,
+                        "Out Of Memory.  Make sure the hard drive is not full.\r\nRequested size = %u "
+                        "(0x%08X)\r\n\r\nStack contents:",
+                        size, size);
   for (int i = 0; i < kOutOfMemoryWords; ++i) {
     const char* lead = i % 8 == 0 ? "\r" : " ";
-    used += std::snprintf(out + used, kOutOfMemoryTextSize - used, "%s%08X", lead,
-                          static_cast<unsigned>(words[i]));
+    used += FormatText(out + used, kOutOfMemoryTextSize - used, "%s%08X", lead,
+                       static_cast<unsigned>(words[i]));
   }
 }
 

@@ -10,8 +10,8 @@
 //     in TrySetLength, which is meant for sizes that come from files and reports failure instead.
 //   - Positions out of range and empty texts never fault: operations then do nothing, return -1 or "".
 //   - Two comparison modes everywhere: exact (byte for byte) and ignoring case (ASCII A-Z equal a-z only).
-//   - Formatting is printf-style (vsnprintf) through one 65,536-byte working buffer; a result longer than
-//     65,535 bytes is cut there, nothing is ever written beyond the buffer.
+//   - Formatting is printf-style (FormatTextV, core/text_format.h) through one 65,536-byte working buffer; a
+//     result longer than 65,535 bytes is cut there, nothing is ever written beyond the buffer.
 //
 //   String name = "Setup";
 //   name.AppendFormat(" %d.%02d", 2, 5);                   // "Setup 2.05"

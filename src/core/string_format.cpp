@@ -1,16 +1,16 @@
 // Formatting into Strings through the working buffer, and the number texts.
 #include <cinttypes>
-#include <cstdio>
 #include <cstring>
 #include <utility>
 
 #include "core/string.h"
+#include "core/text_format.h"
 
 namespace {
 
 constexpr int kWorkingBufferSize = 65536;
 
-// The one working buffer of all formatting: vsnprintf writes at most its size, NUL included.
+// The one working buffer of all formatting: FormatTextV writes at most its size, NUL included.
 char g_working_buffer[kWorkingBufferSize];
 
 }  // namespace
@@ -23,8 +23,7 @@ void String::FormatV(const char* format, va_list args) {
 
 void String::AppendFormatV(const char* format, va_list args) {
   if (!format) return;
-  const int written = std::vsnprintf(g_working_buffer, kWorkingBufferSize, format, args);
-  g_working_buffer[kWorkingBufferSize - 1] = '\0';
+  const int written = FormatTextV(g_working_buffer, kWorkingBufferSize, format, args);
   const int n = written >= 0 && written < kWorkingBufferSize ? written : static_cast<int>(std::strlen(g_working_buffer));
   AppendBytes(g_working_buffer, n);
 }
