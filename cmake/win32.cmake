@@ -15,6 +15,11 @@ option(VARNOBE_LTO "Link varnobe.exe with link-time optimisation" ON)
 if(VARNOBE_LTO)
   target_compile_options(varnobe_runtime PRIVATE -flto -ffat-lto-objects)
 endif()
+# The decoder, the checksum and the stored reader run over every byte of the payload, twice: they are built
+# for speed (at -Os the decoder runs at about a third of its speed), the rest for size.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/startup/block_codec.cpp ${CMAKE_SOURCE_DIR}/src/startup/block_stream.cpp
+                            ${CMAKE_SOURCE_DIR}/src/startup/checksum32.cpp ${CMAKE_SOURCE_DIR}/src/startup/stored_stream.cpp
+                            PROPERTIES COMPILE_OPTIONS "-O2;-fno-lto")
 # Only DLLs Windows always takes from the system folder are imported; comctl32, shell32, version, oleaut32
 # and msimg32 are loaded by full path at run time (LoadSystemLibrary), so a DLL of that name planted beside
 # a downloaded installer is never loaded. No other import library is on the runtime's link line (below), so
@@ -39,7 +44,7 @@ target_link_options(varnobe PRIVATE ${RUNTIME_LINK_OPTIONS} -nodefaultlibs -s
                     -Wl,-Map=${CMAKE_BINARY_DIR}/varnobe.map)
 if(VARNOBE_LTO)
   target_compile_options(varnobe PRIVATE -flto)
-  target_link_options(varnobe PRIVATE -flto)
+  target_link_options(varnobe PRIVATE -flto=auto)
 endif()
 
 # GoogleTest built from Debian's sources with this compiler; test programs run under Wine.

@@ -8,6 +8,7 @@
 #include "actions/fonts.h"
 #include "actions/install_file_writer.h"
 #include "actions/install_target.h"
+#include "actions/restart_files.h"
 #include "core/folder.h"
 #include "core/path.h"
 #include "core/system_error.h"
@@ -150,18 +151,24 @@ void AddShortcutRecord(const FileEntry& entry, const String& path) {
 
 // Creates the target's folder with its parents; false, reported, when it cannot be made. A folder is
 // recorded when this run made it or when it lies inside InstallDir: one the user had elsewhere stays.
+// The folder of the entry before is not made again: files come folder by folder.
 bool PrepareFolder(InstallRun& run, const FileEntry& entry, const String& path) {
   const String folder = TargetFolderOf(path);
   const String& install_dir = CurrentInstallFolders().install_dir;
   if (IsSameFolder(folder, install_dir)) return true;
-  const bool existed = FolderExists(folder);
-  if (!CreateFolderTree(folder)) {
-    const String reason = LastErrorLine();
-    run.error_report.AppendFormat("%s %s\r\n%s\r\nNot installed: %s\r\n\r\n", GetMessageText(kMessageFolderFailed),
-                                  folder.c_str(), reason.c_str(), path.c_str());
-    return false;
+  if (!IsSameFolder(folder, run.prepared_folder)) {
+    const bool existed = FolderExists(folder);
+    if (!CreateFolderTree(folder)) {
+      const String reason = LastErrorLine();
+      run.error_report.AppendFormat("%s %s\r\n%s\r\nNot installed: %s\r\n\r\n",
+                                    GetMessageText(kMessageFolderFailed), folder.c_str(), reason.c_str(), path.c_str());
+      return false;
+    }
+    run.prepared_folder = folder;
+    run.prepared_folder_existed = existed;
   }
-  if (LeavesRecords(entry) && ShouldRecordFolder(folder, install_dir, !existed)) RecordFile(folder, kRecordFolder);
+  if (LeavesRecords(entry) && ShouldRecordFolder(folder, install_dir, !run.prepared_folder_existed))
+    RecordFile(folder, kRecordFolder);
   return true;
 }
 
@@ -171,7 +178,16 @@ void ReportInstalled(InstallRun& run, const InstallTarget& target) {
   if (ProductFlagSet(kFlagDetailedLog)) run.install_log += line + "\r\n";
 }
 
-void InstallFileEntry(InstallRun& run, const FileEntry& entry, const TargetFolders& folders) {
+// The entry's contents in memory, or in pieces from the cursor.
+FileContents EntryContents(const FileEntry& entry, PayloadCursor& cursor) {
+  FileContents contents = ContentsInMemory(entry.contents, entry.size);
+  if (!entry.in_pieces) return contents;
+  contents.pieces = &cursor;
+  contents.checksum = entry.checksum;
+  return contents;
+}
+
+void InstallFileEntry(InstallRun& run, const FileEntry& entry, const TargetFolders& folders, PayloadCursor& cursor) {
   InstallTarget target;
   const int choice = ChooseInstallTarget(entry, folders, ExpandFolderVariables, target);
   if (choice == kTargetBadKind) ArchiveError(kErrorEntryKind);
@@ -189,10 +205,15 @@ void InstallFileEntry(InstallRun& run, const FileEntry& entry, const TargetFolde
   AddShortcutRecord(entry, path);
   if (target.make_folder && !PrepareFolder(run, entry, path)) return;
   if (LeavesRecords(entry)) RecordFile(path, kRecordFile);
-  if (!WriteInstallFile(path, entry.contents, entry.size, entry.file_time, entry.attributes, existed, run.error_report,
-                        run.install_log)) {
-    return;
+  FileContents contents = EntryContents(entry, cursor);
+  const bool written = WriteInstallFile(path, contents, entry.file_time, entry.attributes, existed, run.error_report,
+                                        run.install_log);
+  if (contents.taken && !StreamedContentsIntact(cursor, entry.checksum)) {
+    // The payload read now differs from the one checked before the first file was written.
+    RemoveFile(path, kRemoveNow);
+    ArchiveError(kErrorEntryChecksum);
   }
+  if (!written) return;
   if (entry.kind == kKindFont) AddInstalledFont(run, entry, target, existed);
   ReportInstalled(run, target);
 }
@@ -206,7 +227,7 @@ void InstallFileEntries(InstallRun& run, PayloadCursor& cursor) {
     SetProgressPercent(kFirstPercent + static_cast<int>(static_cast<int64_t>(i) * kPercentRange / count));
     FileEntry entry;
     NextFileEntry(cursor, entry);
-    InstallFileEntry(run, entry, folders);
+    InstallFileEntry(run, entry, folders, cursor);
   }
   if (run.fonts_added) BroadcastFontChange();
   SetProgressPercent(kDonePercent);

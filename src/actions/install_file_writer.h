@@ -10,13 +10,29 @@
 #include "core/string.h"
 
 class File;
+struct PayloadCursor;
+
+// The bytes of one file: in memory, or handed out piece by piece, once, by the payload cursor whose last
+// entry they belong to (startup/file_entry.h). Contents in pieces can be written only once: after a failed
+// write of them there is nothing left to try again with.
+struct FileContents {
+  const uint8_t* bytes = nullptr;  // all of them; null when they come in pieces
+  int64_t size = 0;
+  PayloadCursor* pieces = nullptr;
+  uint32_t checksum = 0;  // Checksum32 of contents in pieces, for the read-back check
+  bool taken = false;     // the pieces were handed out
+};
+
+FileContents ContentsInMemory(const uint8_t* bytes, int64_t size);
+// Writes all the contents to the open file; false when a write fails or the pieces were taken before.
+bool WriteContents(File& file, FileContents& contents);
 
 // One attempt's open and write: `file` opened on the target for writing without sharing (created or cut
 // to nothing) and every byte written. False, with the thread's last error telling why, when either fails;
 // the file may be left open, the caller closes it. Tests hand WriteInstallFile their own to make attempts
 // fail on cue.
-using TargetWriter = bool (*)(File& file, const String& target, const uint8_t* bytes, int64_t size);
-bool OpenAndWriteTarget(File& file, const String& target, const uint8_t* bytes, int64_t size);
+using TargetWriter = bool (*)(File& file, const String& target, FileContents& contents);
+bool OpenAndWriteTarget(File& file, const String& target, FileContents& contents);
 
 // time: year, month, day, hour, minute, second (month 0: no date; a negative hour: no time of day);
 // attributes 0xFFFFFFFF: as written. Failure blocks go to error_report, a replacement registered for the
@@ -24,6 +40,6 @@ bool OpenAndWriteTarget(File& file, const String& target, const uint8_t* bytes, 
 // A target whose deletion this run registered for the next restart is always put in place through a
 // replacement, which the restart carries out after the deletion. A target an attempt cut or partly wrote,
 // and one that fails the read-back check, is deleted rather than left damaged.
-bool WriteInstallFile(const String& target, const uint8_t* bytes, int64_t size, const int32_t (&time)[6],
+bool WriteInstallFile(const String& target, FileContents& contents, const int32_t (&time)[6],
                       uint32_t attributes, bool existed, String& error_report, String& install_log,
                       TargetWriter writer = OpenAndWriteTarget);

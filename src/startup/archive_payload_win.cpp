@@ -1,8 +1,12 @@
-// The payload of the opened archive: used in place when the section holds it, otherwise assembled once, at
-// its final size, from the file (DataInFile) and the volume files, then checked and, with ProductFlags bit 5,
-// decoded as one block.
+// The payload of the opened archive. A stored payload that the section holds whole is used in place, as the
+// loader mapped it. Any other payload is read in pieces, twice: the first pass pulls every stored byte from
+// the section or the file (DataInFile) and the volume files, asking for them, adds up the checksum, decodes
+// the one block of a compressed payload and reads every file entry, so that the checksum, the decoding and
+// the entries are known good before the first file is written; the second pass reads them again for the
+// extraction. Memory stays bounded by the decoder's window and one piece, whatever the payload's size.
 #include <windows.h>
 
+#include <cstring>
 #include <utility>
 
 #include "actions/folder_variables.h"
@@ -18,6 +22,7 @@
 #include "startup/checksum32.h"
 #include "startup/install_script_load.h"
 #include "startup/little_endian.h"
+#include "startup/payload_stream.h"
 #include "startup/process.h"
 #include "startup/process_state.h"
 #include "startup/volume_files.h"
@@ -26,7 +31,6 @@
 #include "ui/text_table.h"
 
 namespace {
-
 
 // Opens the volume and tests its serial; false for a volume that is too small or has another serial.
 bool OpenVolume(File& volume, const String& path, uint32_t serial, bool& opened) {
@@ -58,47 +62,137 @@ void WaitForVolume(File& volume, const String& path, uint32_t serial, int number
   }
 }
 
-// Reads the volumes into the buffer until it holds P bytes.
-void ReadVolumes(MemoryStream& buffer, size_t payload_size) {
-  const InstallScript& s = Settings();
-  const String folder = FolderPart(ProgramFilePath());
-  uint32_t serial = s.first_volume_serial;
-  for (int number = 2; buffer.Size() < payload_size; ++number) {
-    const size_t missing = payload_size - buffer.Size();
-    SetProgressPercent(int(5 + int64_t(payload_size - missing) * 30 / int64_t(payload_size)));
-    const String path = VolumeFilePath(folder, s.archive_name, number);
-    File volume;
-    WaitForVolume(volume, path, serial, number);
-    ++serial;
-    // A volume with more data than is missing gives only what is missing: the buffer never grows past P.
-    const int64_t data = volume.Size() - 4;
-    const size_t take = data < int64_t(missing) ? size_t(data) : missing;
-    const size_t at = buffer.Size();
-    buffer.SetSize(at + take);
-    if (!volume.Read(buffer.MutableData() + at, int(take))) ArchiveError(kErrorVolumeUnreadable);
+int64_t Smaller(int64_t a, int64_t b) { return a < b ? a : b; }
+
+// The bytes the installer file holds, from the section or from the file after it (DataInFile).
+int64_t PayloadInProgramFile(const OpenedArchive& a, int64_t payload_size) {
+  if (!Settings().data_in_file) {
+    const int64_t available = int64_t(a.header.section_data_size) - a.header.payload_offset;
+    return available > 0 ? Smaller(available, payload_size) : 0;
   }
+  const int64_t start = int64_t(a.section.pointer_to_raw_data) + a.header.payload_offset;
+  return a.file_size > start ? Smaller(a.file_size - start, payload_size) : 0;
 }
 
-// With DataInFile: the file's bytes from PointerToRawData + O to its end, at most P.
-void ReadPayloadFromFile(OpenedArchive& a, size_t payload_size) {
-  const int64_t start = int64_t(a.section.pointer_to_raw_data) + a.header.payload_offset;
-  const int64_t in_file = a.file_size > start ? a.file_size - start : 0;
-  const size_t take = in_file < int64_t(payload_size) ? size_t(in_file) : payload_size;
-  a.payload.SetSize(take);
-  if (take && (!a.file.Seek(start) || !a.file.Read(a.payload.MutableData(), int(take))))
+void StartStoredSource(StoredSource& s, OpenedArchive& a, int64_t payload_size, bool show_progress) {
+  s.volume.Close();
+  s.archive = &a;
+  s.section = nullptr;
+  s.section_left = s.file_left = s.volume_left = 0;
+  s.volume_number = 2;
+  s.sum = Checksum32Stream();
+  s.payload_size = s.missing = payload_size;
+  s.serial = Settings().first_volume_serial;
+  s.show_progress = show_progress;
+  const int64_t in_file = PayloadInProgramFile(a, payload_size);
+  if (!Settings().data_in_file) {
+    s.section = a.section_bytes + a.header.payload_offset;
+    s.section_left = in_file;
+    return;
+  }
+  s.file_left = in_file;
+  if (in_file && !a.file.Seek(int64_t(a.section.pointer_to_raw_data) + a.header.payload_offset))
     ShowFatalError("Error code 2: failed to read archive data");
 }
 
-// The stored payload: in place in the section when it is all there, else assembled in the payload buffer.
-const uint8_t* StoredPayload(OpenedArchive& a, size_t payload_size) {
-  const bool data_in_file = Settings().data_in_file != 0;
-  const int64_t available = int64_t(a.header.section_data_size) - a.header.payload_offset;
-  if (!data_in_file && available >= int64_t(payload_size)) return a.section_bytes + a.header.payload_offset;
-  if (!a.payload.Reserve(payload_size)) ReportOutOfMemory(payload_size);
-  if (data_in_file) ReadPayloadFromFile(a, payload_size);
-  else if (available > 0) a.payload.Append(a.section_bytes + a.header.payload_offset, size_t(available));
-  if (a.payload.Size() < payload_size) ReadVolumes(a.payload, payload_size);
-  return a.payload.Data();
+void OpenNextVolume(StoredSource& s) {
+  if (s.show_progress) SetProgressPercent(int(5 + (s.payload_size - s.missing) * 30 / s.payload_size));
+  const String path = VolumeFilePath(FolderPart(ProgramFilePath()), Settings().archive_name, s.volume_number);
+  WaitForVolume(s.volume, path, s.serial, s.volume_number);
+  ++s.serial;
+  ++s.volume_number;
+  // A volume with more data than is missing gives only what is missing.
+  s.volume_left = Smaller(s.volume.Size() - 4, s.missing);
+}
+
+size_t ReadStored(void* context, uint8_t* dest, size_t count) {
+  StoredSource& s = *static_cast<StoredSource*>(context);
+  size_t done = 0;
+  while (done < count && s.missing > 0) {
+    const int64_t want = Smaller(int64_t(count - done), s.missing);
+    int64_t got = 0;
+    if (s.section_left) {
+      got = Smaller(want, s.section_left);
+      std::memcpy(dest + done, s.section, size_t(got));
+      s.section += got;
+      s.section_left -= got;
+    } else if (s.file_left) {
+      got = Smaller(want, s.file_left);
+      if (!s.archive->file.Read(dest + done, int(got))) ShowFatalError("Error code 2: failed to read archive data");
+      s.file_left -= got;
+    } else {
+      if (s.volume_left == 0) OpenNextVolume(s);
+      got = Smaller(want, s.volume_left);
+      if (!s.volume.Read(dest + done, int(got))) ArchiveError(kErrorVolumeUnreadable);
+      s.volume_left -= got;
+    }
+    done += size_t(got);
+    s.missing -= got;
+  }
+  UpdateChecksum32(s.sum, dest, done);
+  return done;
+}
+
+// The rest of the stored bytes, read only for the checksum.
+void DrainStoredSource(StoredSource& s) {
+  MemoryStream scratch;
+  if (!scratch.Reserve(kPayloadPiece)) ReportOutOfMemory(kPayloadPiece);
+  while (ReadStored(&s, scratch.MutableData(), kPayloadPiece)) {
+  }
+}
+
+// Starts a pass over the payload; false when the block's head is already wrong.
+bool StartPass(OpenedArchive& a, bool compressed, bool first_pass) {
+  StartStoredSource(a.stored_source, a, a.header.payload_size, first_pass);
+  if (StartPayloadPass(a.stream, ByteSource{&a.stored_source, ReadStored}, compressed, first_pass)) return true;
+  if (!compressed || BlockStreamState(a.stream.decoded) == kBlockStreamNoMemory) ReportOutOfMemory(kDecodeWindow);
+  return false;
+}
+
+// A block whose copies reach farther back than the window: the old way, the stored bytes assembled at
+// their full size and decoded whole.
+PayloadCursor DecodeWholePayload(OpenedArchive& a, size_t size) {
+  if (!a.payload.Reserve(size)) ReportOutOfMemory(size);
+  StartStoredSource(a.stored_source, a, int64_t(size), false);
+  a.payload.SetSize(ReadStored(&a.stored_source, a.payload.MutableData(), size));
+  MemoryStream decoded;
+  if (!DecodeBlock(a.payload.Data(), a.payload.Size(), &decoded)) ArchiveError(kErrorPayloadDecode);
+  a.payload = std::move(decoded);
+  WaitMinimumStepTime(Settings().minimum_step_time);
+  return PayloadCursor{a.payload.Data(), a.payload.Size(), 0, 0};
+}
+
+// The first pass, its verdicts in their order (checksum, then decoding) and the start of the second pass.
+PayloadCursor StreamPayload(OpenedArchive& a, size_t size, bool compressed) {
+  const InstallScript& s = Settings();
+  const bool volumes = PayloadInProgramFile(a, int64_t(size)) < int64_t(size);
+  if (!volumes) {
+    WaitMinimumStepTime(s.minimum_step_time);
+    SetProgressStep(62, 36);
+  }
+  PayloadStream& stream = a.stream;
+  PayloadCursor cursor;
+  cursor.stream = &stream;
+  bool decoded = StartPass(a, compressed, true);
+  if (decoded) ScanFileEntries(cursor, a.header);
+  if (decoded && compressed) decoded = FinishBlockStream(stream.decoded);
+  const bool reaches_far = compressed && BlockStreamState(stream.decoded) == kBlockStreamFarCopy;
+  if (compressed && BlockStreamState(stream.decoded) == kBlockStreamNoMemory) ReportOutOfMemory(kDecodeWindow);
+  DrainStoredSource(a.stored_source);
+  if (volumes) {
+    WaitMinimumStepTime(s.minimum_step_time);
+    SetProgressStep(62, 36);
+  }
+  if (FinishChecksum32(a.stored_source.sum) != a.header.payload_checksum) ArchiveError(kErrorPayloadChecksum);
+  WaitMinimumStepTime(s.minimum_step_time);
+  if (compressed) {
+    SetProgressStep(29, 40);
+    if (reaches_far) return DecodeWholePayload(a, size);
+    if (!decoded) ArchiveError(kErrorPayloadDecode);
+    WaitMinimumStepTime(s.minimum_step_time);
+  }
+  StartPass(a, compressed, false);
+  return PayloadCursor{nullptr, 0, 0, 0, &stream};
 }
 
 }  // namespace
@@ -106,23 +200,16 @@ const uint8_t* StoredPayload(OpenedArchive& a, size_t payload_size) {
 PayloadCursor LoadPayload() {
   OpenedArchive& a = Archive();
   const InstallScript& s = Settings();
-  size_t size = size_t(a.header.payload_size);
-  const uint8_t* stored = StoredPayload(a, size);
+  const size_t size = size_t(a.header.payload_size);
+  const bool compressed = ProductFlagSet(kFlagCompressPayload) && size != 0;
+  const int64_t available = int64_t(a.header.section_data_size) - a.header.payload_offset;
+  if (compressed || s.data_in_file || available < int64_t(size)) return StreamPayload(a, size, compressed);
 
+  const uint8_t* stored = a.section_bytes + a.header.payload_offset;
   WaitMinimumStepTime(s.minimum_step_time);
   SetProgressStep(62, 36);
   if (Checksum32(stored, size) != a.header.payload_checksum) ArchiveError(kErrorPayloadChecksum);
   WaitMinimumStepTime(s.minimum_step_time);
-
-  if (ProductFlagSet(kFlagCompressPayload) && size != 0) {
-    SetProgressStep(29, 40);
-    MemoryStream decoded;
-    if (!DecodeBlock(stored, size, &decoded)) ArchiveError(kErrorPayloadDecode);
-    a.payload = std::move(decoded);
-    stored = a.payload.Data();
-    size = a.payload.Size();
-    WaitMinimumStepTime(s.minimum_step_time);
-  }
   return PayloadCursor{stored, size, 0, 0};
 }
 

@@ -7,7 +7,26 @@
 #include "core/file.h"
 #include "startup/archive_header.h"
 #include "startup/archive_section.h"
+#include "startup/checksum32.h"
 #include "startup/memory_stream.h"
+#include "startup/payload_stream.h"
+
+// The stored payload's bytes in order: the section's part (or, with DataInFile, the file's), then the
+// volumes. Every byte handed out is added to the checksum.
+struct StoredSource {
+  struct OpenedArchive* archive = nullptr;
+  int64_t payload_size = 0;
+  int64_t missing = 0;
+  const uint8_t* section = nullptr;
+  int64_t section_left = 0;
+  int64_t file_left = 0;
+  File volume;
+  int64_t volume_left = 0;
+  int volume_number = 2;
+  uint32_t serial = 0;
+  bool show_progress = false;  // the first pass moves the bar from 5 to 35 % as the volumes come
+  Checksum32Stream sum;
+};
 
 struct OpenedArchive {
   File file;                          // the program's own file, open for reading
@@ -16,7 +35,9 @@ struct OpenedArchive {
   const uint8_t* section_bytes = nullptr;  // the section as mapped with the image
   ArchiveHeader header;
   MemoryStream uninstaller_image;
-  MemoryStream payload;               // assembled or decoded payload, when it is not used in place
+  MemoryStream payload;               // a payload decoded whole (copies reaching beyond the window)
+  StoredSource stored_source;         // a payload read in pieces
+  PayloadStream stream;
 };
 
 OpenedArchive& Archive();

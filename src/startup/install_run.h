@@ -40,6 +40,8 @@ struct InstallRun {
   String product_fonts;          // "\"name\" \"file\" " pairs, saved as ProductFonts
   bool fonts_added = false;
   bool desktop_shortcut_made = false;
+  String prepared_folder;               // the folder made (or found) for the entry before
+  bool prepared_folder_existed = false;  // it was there before this run
   String associations;  // the [Associations] lines of Uninstall.DAT, "%s~!~%s~!~%s\r\n" each
   String shared_files_text;  // the SharedFiles value of the uninstall record, made by the shared-file counts
 

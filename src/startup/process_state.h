@@ -22,6 +22,8 @@ struct ProcessState {
   void* ProgressDialog = nullptr;      // the modeless progress dialog, when it exists
   void* ProgressBar = nullptr;         // its progress bar control
   uint32_t StepStartTick = 0;          // set by RecordStepStart
+  uint32_t ProgressTextTick = 0;       // when the progress dialog's status line was last shown
+  int ProgressPercent = -1;            // where the progress bar was last moved to
   uint64_t ProductFlags = 0;           // the option word of the run: the install script's, changed by the run
                                        // (bit 14); the uninstall record's in /u
 };

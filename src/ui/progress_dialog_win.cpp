@@ -48,6 +48,7 @@ void InitProgressDialog(HWND dialog, const ProgressOptions& options) {
   SetWindowLongPtrA(dialog, DWLP_USER, options.cancel_disabled);
   PlaceDialog(dialog, options.position);
   Process().ProgressBar = CreateProgressBar(dialog);
+  Process().ProgressPercent = -1;
   SetMessageText(dialog, IDC_DECLINE, 49);
   if (options.cancel_disabled) EnableWindow(GetDlgItem(dialog, IDC_DECLINE), FALSE);
 }
@@ -60,6 +61,17 @@ INT_PTR CALLBACK ProgressDialogProc(HWND dialog, UINT message, WPARAM wparam, LP
   bool cancel_disabled = GetWindowLongPtrA(dialog, DWLP_USER) != 0;
   if (message == WM_COMMAND && lparam && LOWORD(wparam) == IDC_DECLINE && !cancel_disabled) ConfirmCancel();
   return FALSE;
+}
+
+// A status line that comes within this time of the one shown last is passed over: the next one after the
+// interval, or the next step's, takes its place. Repainting the dialog for each of thousands of small files
+// took longer than writing them.
+constexpr uint32_t kTextInterval = 100;
+
+void ShowStatusLine(HWND dialog, const char* text) {
+  SetDlgItemTextA(dialog, IDC_STATUS, text);
+  RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  Process().ProgressTextTick = GetTickCount();
 }
 
 }  // namespace
@@ -88,27 +100,29 @@ void CloseProgressDialog() {
   HWND dialog = static_cast<HWND>(Process().ProgressDialog);
   Process().ProgressDialog = nullptr;
   Process().ProgressBar = nullptr;
+  Process().ProgressPercent = -1;
   if (dialog) DestroyWindow(dialog);
 }
 
+// The bar is moved only when the percentage changes: the extraction asks for every file, and each move
+// repaints the bar.
 bool SetProgressPercent(int percent) {
   HWND bar = static_cast<HWND>(Process().ProgressBar);
-  if (bar) PostMessageA(bar, PBM_SETPOS, percent, 0);
+  if (bar && percent != Process().ProgressPercent) PostMessageA(bar, PBM_SETPOS, percent, 0);
+  Process().ProgressPercent = percent;
   return PumpMessages();
 }
 
 void SetProgressText(const char* text) {
   HWND dialog = static_cast<HWND>(Process().ProgressDialog);
-  if (dialog) {
-    SetDlgItemTextA(dialog, IDC_STATUS, text);
-    RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-  }
+  if (dialog && GetTickCount() - Process().ProgressTextTick >= kTextInterval) ShowStatusLine(dialog, text);
   PumpMessages();
 }
 
 void SetProgressStep(int message, int percent) {
   RecordStepStart();
-  SetProgressText(GetMessageText(message));
+  HWND dialog = static_cast<HWND>(Process().ProgressDialog);
+  if (dialog) ShowStatusLine(dialog, GetMessageText(message));
   SetProgressPercent(percent);
 }
 

@@ -37,8 +37,9 @@ void WriteUninstaller(InstallRun& run) {
     return;
   }
   const MemoryStream& image = UninstallerImage();
-  WriteInstallFile(run.uninstaller_path, image.Data(), static_cast<int64_t>(image.Size()),
-                   Settings().uninstaller_file_times.part, kAsWritten, true, run.error_report, run.install_log);
+  FileContents contents = ContentsInMemory(image.Data(), static_cast<int64_t>(image.Size()));
+  WriteInstallFile(run.uninstaller_path, contents, Settings().uninstaller_file_times.part, kAsWritten, true,
+                   run.error_report, run.install_log);
 }
 
 // Values 1-18: what to run, what was installed and where.

@@ -1,6 +1,7 @@
 // Checksum32, XorScramble and MemoryStream.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -43,6 +44,24 @@ TEST(Checksum32, EveryLengthAndAlignment) {
       for (; i < n; ++i) expected += static_cast<uint32_t>(p[i] >= 0x80 ? int(p[i]) - 256 : p[i]);
       expected += static_cast<uint32_t>(n);
       EXPECT_EQ(Checksum32(p, n), expected) << offset << " " << n;
+    }
+  }
+}
+
+// Pieces of every size from 0 to 9 bytes, cut at every offset, give the checksum of the whole.
+TEST(Checksum32, InPiecesEqualsWhole) {
+  Bytes data(250);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 91 + 200);
+  for (size_t piece = 0; piece < 10; ++piece) {
+    for (size_t n : {size_t(0), size_t(1), size_t(3), size_t(4), size_t(5), size_t(131), data.size()}) {
+      Checksum32Stream stream;
+      size_t done = 0;
+      for (size_t cut = 0; done < n; ++cut) {
+        const size_t take = std::min(n - done, (piece + cut) % 10);
+        UpdateChecksum32(stream, data.data() + done, take);
+        done += take;
+      }
+      EXPECT_EQ(FinishChecksum32(stream), Checksum32(data.data(), n)) << piece << " " << n;
     }
   }
 }

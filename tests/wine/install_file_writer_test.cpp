@@ -54,7 +54,8 @@ class InstallFileWriter : public ::testing::Test {
   }
   bool Write(const String& target, const int32_t (&time)[6], uint32_t attributes, bool existed,
              TargetWriter writer = OpenAndWriteTarget) {
-    return WriteInstallFile(target, kBytes, kSize, time, attributes, existed, report_, log_, writer);
+    FileContents contents = ContentsInMemory(kBytes, kSize);
+    return WriteInstallFile(target, contents, time, attributes, existed, report_, log_, writer);
   }
 
   String folder_;
@@ -242,35 +243,36 @@ bool OpenCutAndFail(File& file, const String& target, DWORD error) {
   return false;
 }
 
-bool FailFirstLeavingItOpen(File& file, const String& target, const uint8_t* bytes, int64_t size) {
+bool FailFirstLeavingItOpen(File& file, const String& target, FileContents& contents) {
   if (++g_attempts == 1) return OpenCutAndFail(file, target, ERROR_WRITE_FAULT);
-  return OpenAndWriteTarget(file, target, bytes, size);
+  return OpenAndWriteTarget(file, target, contents);
 }
 
-bool WritePartly(File& file, const String& target, const uint8_t*, int64_t) {
+bool WritePartly(File& file, const String& target, FileContents&) {
   ++g_attempts;
   return OpenCutAndFail(file, target, ERROR_DISK_FULL);
 }
 
 // As a file system that refuses a read-only file even to this user.
-bool RefuseWhileReadOnly(File& file, const String& target, const uint8_t* bytes, int64_t size) {
+bool RefuseWhileReadOnly(File& file, const String& target, FileContents& contents) {
   ++g_attempts;
   if (GetFileAttributesA(target.c_str()) & FILE_ATTRIBUTE_READONLY) {
     SetLastError(ERROR_ACCESS_DENIED);
     return false;
   }
-  return OpenAndWriteTarget(file, target, bytes, size);
+  return OpenAndWriteTarget(file, target, contents);
 }
 
-bool WriteOtherBytes(File& file, const String& target, const uint8_t*, int64_t) {
+bool WriteOtherBytes(File& file, const String& target, FileContents&) {
   ++g_attempts;
-  return OpenAndWriteTarget(file, target, reinterpret_cast<const uint8_t*>(kOtherBytes), kSize);
+  FileContents other = ContentsInMemory(reinterpret_cast<const uint8_t*>(kOtherBytes), kSize);
+  return OpenAndWriteTarget(file, target, other);
 }
 
-bool OtherBytesTwice(File& file, const String& target, const uint8_t* bytes, int64_t size) {
-  if (g_attempts < 2) return WriteOtherBytes(file, target, bytes, size);
+bool OtherBytesTwice(File& file, const String& target, FileContents& contents) {
+  if (g_attempts < 2) return WriteOtherBytes(file, target, contents);
   ++g_attempts;
-  return OpenAndWriteTarget(file, target, bytes, size);
+  return OpenAndWriteTarget(file, target, contents);
 }
 
 TEST_F(InstallFileWriter, AttemptsOnCue) {

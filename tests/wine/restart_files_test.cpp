@@ -176,7 +176,8 @@ TEST_F(RestartFilesTest, WrittenAfterScheduledRemoval) {
   const int32_t no_time[6] = {0, 0, 0, -1, -1, -1};
   String report;
   String log;
-  EXPECT_FALSE(WriteInstallFile(target, bytes, 3, no_time, 0xFFFFFFFF, false, report, log));
+  FileContents contents = ContentsInMemory(bytes, 3);
+  EXPECT_FALSE(WriteInstallFile(target, contents, no_time, 0xFFFFFFFF, false, report, log));
   const bool restart_needed = (Process().ProductFlags >> 14) & 1u;
   Process().ProductFlags = saved_flags;
   EXPECT_TRUE(report.IsEmpty()) << report.c_str();
