@@ -66,7 +66,7 @@ TEST_F(ManifestTest, MinimalManifestNeedsOnlyANameAndFiles) {
   EXPECT_NE(std::string(s.texts.entries[13][0].c_str()).find("%d"), std::string::npos);
   ASSERT_EQ(m.files.size(), 1u);
   EXPECT_EQ(m.files[0].name, "a.txt");
-  EXPECT_EQ(m.files[0].contents.size(), 6u);
+  EXPECT_EQ(m.files[0].Size(), 6u);
   EXPECT_EQ(m.files[0].attributes, 0xFFFFFFFFu);
   EXPECT_GT(m.files[0].file_time[0], 1970);  // the source file's time by default
 
@@ -395,7 +395,7 @@ TEST_F(ManifestTest, FolderAndPatternSources) {
   std::vector<std::string> names;
   for (const ArchiveFile& f : m.files) names.push_back(f.name);
   EXPECT_EQ(names, (std::vector<std::string>{"docs\\a.txt", "docs\\b.txt", "docs\\sub\\c.dat", "a.txt", "b.txt"}));
-  EXPECT_EQ(m.files[2].contents.size(), 1u);
+  EXPECT_EQ(m.files[2].Size(), 1u);
   EXPECT_EQ(m.files[0].file_time[1], 0);  // "none"
   EXPECT_EQ(m.files[4].text1, "1.0");
   EXPECT_EQ(m.files[4].kind, 9u);

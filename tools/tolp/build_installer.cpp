@@ -1,14 +1,20 @@
 // tools/tolp/build_installer.cpp
 #include "build_installer.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "archive_writer.h"
+#include "build_output.h"
 #include "file_bytes.h"
 #include "manifest.h"
 #include "manifest_table.h"
 #include "pe_writer.h"
+#include "progress_line.h"
 #include "script_writer.h"
 #include "signing.h"
 #include "stub_check.h"
@@ -16,10 +22,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Above this many archive bytes in the section the program image that every start of the installer maps
-// grows large enough to slow it and to strain small machines: the data is better read from the file.
-constexpr uint64_t kLargeMappedArchive = 32ull << 20;
 
 std::string FindStub(const BuildRequest& request, const Manifest& m) {
   if (!request.stub.empty()) return request.stub;
@@ -69,14 +71,30 @@ bool ReadStub(const std::string& path, std::vector<uint8_t>& stub, std::string& 
 }
 
 // Settings a signed installer cannot have: with them it would refuse to start, or take its signature for file data.
-std::string SigningConflict(const Manifest& m, const InstallerBytes& built) {
+std::string SigningConflict(const Manifest& m) {
   if (FlagSet(m.script.product_flags, kFlagVerifyStubChecksum))
     return "flags.verify_stub_checksum cannot be combined with --sign-pkcs12: signing rewrites the checksum and "
            "certificate fields of the program's headers, so the installer would refuse to run (archive error 40)";
-  if (m.layout.data_in_file && !built.volumes.empty())
+  return "";
+}
+
+std::string SigningConflict(const InstallerFacts& built) {
+  if (built.data_in_file && built.volumes != 0)
     return "archive.data_in_file with volumes cannot be combined with --sign-pkcs12: the file data kept in the "
            "installer then runs to the end of the file, where the signature goes; drop one of the three";
   return "";
+}
+
+// Signs the written installer's temporary file in place.
+bool SignWrittenInstaller(const std::string& pkcs12, InstallerFiles& out, uint64_t& size, std::string& error) {
+  std::vector<uint8_t> bytes;
+  std::string reason;
+  if (!out.Close(error)) return false;
+  if (!ReadFileBytes(out.InstallerTemporaryPath(), bytes, reason))
+    return error = "cannot read the installer back for signing: " + reason, false;
+  if (!SignInstaller(pkcs12, bytes, error)) return false;
+  size = bytes.size();
+  return out.ReplaceInstaller(bytes, error);
 }
 
 std::string Percent(uint64_t part, uint64_t whole) {
@@ -84,18 +102,26 @@ std::string Percent(uint64_t part, uint64_t whole) {
   return std::to_string((part * 100 + whole / 2) / whole) + "%";
 }
 
-void PrintSummary(const BuildRequest& request, const Manifest& m, const InstallerBytes& built) {
+void PrintSummary(const BuildRequest& request, const Manifest& m, const InstallerFacts& built) {
   uint64_t data = 0;
-  for (const ArchiveFile& f : m.files) data += f.contents.size();
-  std::printf("%s: %zu file(s), %llu bytes of file data in a payload of %llu bytes (%s), %d language(s); installer %zu bytes",
+  for (const ArchiveFile& f : m.files) data += f.Size();
+  std::printf("%s: %zu file(s), %llu bytes of file data in a payload of %llu bytes (%s), %d language(s); installer %llu bytes",
               request.output.c_str(), m.files.size(), static_cast<unsigned long long>(data),
               static_cast<unsigned long long>(built.payload_size), Percent(built.payload_size, data).c_str(),
-              m.script.texts.language_names.Count(), built.installer.size());
+              m.script.texts.language_names.Count(), static_cast<unsigned long long>(built.installer_size));
+  if (built.data_in_file) std::printf(", file data after the section");
   if (!request.sign_pkcs12.empty()) std::printf(", signed");
-  if (!built.volumes.empty()) std::printf(", %zu volume(s):", built.volumes.size());
-  for (size_t i = 0; i < built.volumes.size(); ++i)
+  if (built.volumes) std::printf(", %zu volume(s):", built.volumes);
+  for (size_t i = 0; i < built.volumes; ++i)
     std::printf(" %s", fs::path(VolumePath(request.output, m.layout.archive_name, i + 2)).filename().c_str());
   std::printf("\n");
+}
+
+BuildSettings EncoderSettings(const BuildRequest& request) {
+  BuildSettings settings;
+  settings.encoder = OptionsForLevel(request.level ? request.level : kDefaultLevel);
+  settings.threads = request.threads ? request.threads : std::max(1u, std::thread::hardware_concurrency());
+  return settings;
 }
 
 }  // namespace
@@ -116,33 +142,52 @@ int RunBuild(const BuildRequest& request) {
   m.inputs.push_back(stub_path);
   if (!request.sign_pkcs12.empty()) m.inputs.push_back(request.sign_pkcs12);
 
-  const InstallScript& s = m.script;
+  InstallScript& s = m.script;
   if (s.uninstaller_patch_offset > 0 &&
       static_cast<uint64_t>(s.uninstaller_patch_offset) + s.uninstaller_patch.Length() > stub.size())
     return Fail(request.manifest, "archive.uninstaller_patch does not fit inside the uninstaller (" +
                                       std::to_string(stub.size()) + " bytes)");
-
-  InstallerBytes built;
-  if (!BuildInstaller(stub, EncodeInstallScript(s), m.files, m.layout, built, error)) return Fail(request.manifest, error);
-  std::vector<std::string> outputs{request.output};
-  for (size_t i = 0; i < built.volumes.size(); ++i) outputs.push_back(VolumePath(request.output, m.layout.archive_name, i + 2));
-  const std::string overwritten = InputOverwritten(outputs, m.inputs);
+  std::string overwritten = InputOverwritten({request.output}, m.inputs);
   if (!overwritten.empty()) return Fail("tolp", "refusing to write " + overwritten);
-  if (!m.layout.data_in_file && built.section_content > kLargeMappedArchive)
-    std::fprintf(stderr, "%s: warning: the archive puts %llu bytes into the program image, which every start maps; "
-                         "set archive.data_in_file = true to read the file data from the installer file instead\n",
-                 request.manifest.c_str(), static_cast<unsigned long long>(built.section_content));
-
+  const bool author_placed_data = !m.layout.choose_data_in_file;
   if (!request.sign_pkcs12.empty()) {
-    const std::string conflict = SigningConflict(m, built);
+    const std::string conflict = SigningConflict(m);
     if (!conflict.empty()) return Fail(request.manifest, conflict);
-    if (!SignInstaller(request.sign_pkcs12, built.installer, error)) return Fail("tolp", error);
+    // A signed installer with volumes keeps its file data in the section: after it, the signature would be
+    // taken for file data.
+    if (m.layout.choose_data_in_file && m.layout.max_section_size != 0) m.layout.choose_data_in_file = false;
   }
 
   const fs::path folder = fs::path(request.output).parent_path();
   std::error_code ignored;
   if (!folder.empty()) fs::create_directories(folder, ignored);  // a failure shows when the file is written
-  if (!WriteInstallerFiles(built, m.layout.archive_name, request.output, error)) return Fail(request.output, error);
+  InstallerFiles out(request.output, m.layout.archive_name);
+  InstallerFacts built;
+  BuildSettings settings = EncoderSettings(request);
+  {
+    ProgressLine progress(STDERR_FILENO);
+    settings.progress = [&progress](const BuildFigures& figures) { progress.Show(figures); };
+    const ScriptBytes script = [&s](bool data_in_file) {
+      s.data_in_file = data_in_file ? 1 : 0;
+      return EncodeInstallScript(s);
+    };
+    if (!StreamInstaller(stub, script, m.files, m.layout, settings, out, built, error))
+      return Fail(request.manifest, error);
+  }
+  overwritten = InputOverwritten(out.Paths(), m.inputs);
+  if (!overwritten.empty()) return Fail("tolp", "refusing to write " + overwritten);
+  if (author_placed_data && !built.data_in_file && built.section_content - built.payload_offset > kLargeSectionPayload)
+    std::fprintf(stderr, "%s: warning: archive.data_in_file = false puts %llu bytes of file data into the program "
+                         "image, which every start of the installer maps; leave it unset or set it to true to have "
+                         "the installer read them from its file instead\n",
+                 request.manifest.c_str(), static_cast<unsigned long long>(built.section_content - built.payload_offset));
+
+  if (!request.sign_pkcs12.empty()) {
+    const std::string conflict = SigningConflict(built);
+    if (!conflict.empty()) return Fail(request.manifest, conflict);
+    if (!SignWrittenInstaller(request.sign_pkcs12, out, built.installer_size, error)) return Fail("tolp", error);
+  }
+  if (!out.Commit(error)) return Fail(request.output, error);
   PrintSummary(request, m, built);
   return 0;
 }

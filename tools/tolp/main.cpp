@@ -1,6 +1,6 @@
 // tools/tolp/main.cpp
 // tolp: builds an installer from a manifest, and shows, checks and unpacks what an installer holds.
-//   tolp build MANIFEST -o setup.exe [--stub varnobe.exe] [--sign-pkcs12 FILE]
+//   tolp build MANIFEST -o setup.exe [--stub varnobe.exe] [--sign-pkcs12 FILE] [--level N] [--threads N]
 //   tolp inspect setup.exe [--json] [--code-page N]
 //   tolp verify setup.exe
 //   tolp extract setup.exe -o DIR
@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "block_encoder.h"
 #include "build_installer.h"
 #include "inspect_installer.h"
 #include "installer_extract.h"
@@ -62,6 +63,14 @@ int main(int argc, char** argv) {
                         std::string("Sign the installer with this PKCS#12 certificate and key through osslsigncode; "
                                     "the password is read from the environment variable ") +
                             kSignPasswordVariable);
+  build.level = kDefaultLevel;
+  build_cmd
+      ->add_option("--level", build.level,
+                   "Compression of a compressed payload, " + std::to_string(kMinLevel) + " (fastest) to " +
+                       std::to_string(kMaxLevel) + " (smallest); default " + std::to_string(kDefaultLevel))
+      ->check(CLI::Range(kMinLevel, kMaxLevel));
+  build_cmd->add_option("--threads", build.threads, "Threads that compress (default: one per processor)")
+      ->check(CLI::Range(1u, 256u));
 
   std::string installer;
   int code_page = kDefaultCodePage;

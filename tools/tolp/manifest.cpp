@@ -294,6 +294,8 @@ void ReadArchive(ManifestTable* a, const std::string& base, const std::string& o
   s.archive_name = ToString(name);
   m.layout.archive_name = name;
   m.layout.compress_payload = FlagSet(s.product_flags, kFlagCompressPayload);
+  // Unless the manifest says where, the writer puts a large payload after the section.
+  m.layout.choose_data_in_file = !(a && a->Has("data_in_file"));
   if (!a) return;
   m.layout.data_in_file = a->Flag("data_in_file", false);
   s.data_in_file = m.layout.data_in_file ? 1 : 0;

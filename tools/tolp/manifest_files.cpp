@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 
+#include "file_bytes.h"
 #include "installed_names.h"
 #include "manifest_parts.h"
 
@@ -246,11 +247,14 @@ void ReadFileEntry(ManifestTable& t, const std::string& base, Manifest& m, Place
     if (!single && !name.empty()) f.name = name + "\\" + f.name;
     const std::string problem = InstalledNameProblem(f.name);
     if (!problem.empty()) t.Fail("source", s.path + " would be installed as \"" + f.name + "\", which " + problem);
-    std::error_code error;
-    if (fs::file_size(s.path, error) > kMaxFileSize && !error) t.Fail("source", s.path + " is larger than 1 GB");
-    const std::string bytes = ReadWholeFile(t, "source", s.path, m);
-    if (bytes.size() > kMaxFileSize) t.Fail("source", s.path + " is larger than 1 GB");
-    f.contents.assign(bytes.begin(), bytes.end());
+    // The contents are read only when the installer is written; here the file must open and fit.
+    std::string reason;
+    if (!ReadableFileSize(s.path, f.source_size, reason)) t.Fail("source", "cannot read " + s.path + ": " + reason);
+    if (f.source_size > kMaxFileSize)
+      t.Fail("source", s.path + " is " + std::to_string(f.source_size) + " bytes, more than the " +
+                           std::to_string(kMaxFileSize) + " bytes (1 GiB) one file of an installer can hold");
+    f.source = s.path;
+    m.inputs.push_back(s.path);
     if (t.Node("time")) ReadTime(t, "time", f.file_time);
     else SourceTime(s.path, f.file_time);
     CheckPlace(t, f, m.script, placed);

@@ -1,0 +1,76 @@
+// The progress line of `tolp build`: its text, and that it is shown on a terminal only.
+#include "progress_line.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <string>
+
+TEST(ProgressText, Figures) {
+  struct {
+    BuildFigures figures;
+    double seconds;
+    const char* text;
+  } cases[] = {
+      {{0, 0, 0, 0}, 0, "file 0 of 0, 0.0 MB read, 0.0 MB written, 0.0 MB/s"},
+      {{3, 10, 3 << 20, 1 << 19}, 2, "file 3 of 10, 3.0 MB read, 0.5 MB written, 1.5 MB/s"},
+      {{340, 340, 1500ull << 20, 1600ull << 20}, 0.5, "file 340 of 340, 1500.0 MB read, 1600.0 MB written, 3000.0 MB/s"},
+  };
+  for (auto& c : cases) EXPECT_EQ(ProgressText(c.figures, c.seconds), c.text);
+}
+
+namespace {
+
+// What a ProgressLine, started long enough ago to show, writes to `fd` (read back through `reader`).
+std::string Shown(int fd, int reader) {
+  {
+    ProgressLine line(fd, ProgressLine::Clock::now() - std::chrono::seconds(5));
+    line.Show({1, 2, 3 << 20, 1 << 20});
+  }
+  fcntl(reader, F_SETFL, O_NONBLOCK);
+  char buffer[512];
+  const ssize_t n = read(reader, buffer, sizeof buffer);
+  return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+}
+
+}  // namespace
+
+TEST(ProgressLine, OnlyOnATerminal) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  EXPECT_EQ(Shown(ends[1], ends[0]), "");
+  close(ends[0]);
+  close(ends[1]);
+
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  const std::string shown = Shown(terminal, master);
+  EXPECT_NE(shown.find("\rfile 1 of 2, 3.0 MB read, 1.0 MB written"), std::string::npos) << shown;
+  EXPECT_EQ(shown.back(), '\r') << "the line is cleared at the end";
+  close(terminal);
+  close(master);
+}
+
+TEST(ProgressLine, QuietDuringTheFirstSecond) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  {
+    ProgressLine line(terminal, ProgressLine::Clock::now() + std::chrono::hours(1));  // not yet a second
+    line.Show({1, 2, 3, 4});
+  }
+  fcntl(master, F_SETFL, O_NONBLOCK);
+  char buffer[64];
+  EXPECT_LE(read(master, buffer, sizeof buffer), 0);
+  close(terminal);
+  close(master);
+}
