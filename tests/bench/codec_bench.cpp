@@ -15,6 +15,7 @@
 
 #include "block_encoder.h"
 #include "startup/block_codec.h"
+#include "startup/block_stream.h"
 #include "startup/checksum32.h"
 #include "startup/xor_scramble.h"
 
@@ -73,6 +74,40 @@ void BM_Decode(benchmark::State& state, const Corpus* c) {
     if (!DecodeBlock(c->block.data(), c->block.size(), &out)) state.SkipWithError("block does not decode");
     benchmark::DoNotOptimize(out.Data());
   }
+  SetBytes(state, c->data.size());
+}
+
+// The streaming decoder as the installer uses it: the stored block pulled from memory through a
+// ByteSource, a 16 MiB window, and the output taken in peeks of `peek` bytes. Opening is part of each
+// iteration, as it is of each installation.
+struct BlockReader {
+  const Bytes* block;
+  size_t at;
+  static size_t Read(void* context, uint8_t* dest, size_t count) {
+    auto* r = static_cast<BlockReader*>(context);
+    size_t n = std::min(count, r->block->size() - r->at);
+    std::memcpy(dest, r->block->data() + r->at, n);
+    r->at += n;
+    return n;
+  }
+};
+
+void BM_StreamDecode(benchmark::State& state, const Corpus* c, size_t peek) {
+  const size_t window = size_t(16) << 20;
+  BlockStream s;
+  for (auto _ : state) {
+    BlockReader reader{&c->block, 0};
+    if (!OpenBlockStream(s, ByteSource{&reader, &BlockReader::Read}, window, peek)) state.SkipWithError("open");
+    size_t got;
+    const uint8_t* p;
+    while ((p = PeekBlockStream(s, peek, &got)), got > 0) {
+      benchmark::DoNotOptimize(p);
+      SkipBlockStream(s, got);
+    }
+    if (!FinishBlockStream(s)) state.SkipWithError("block does not decode");
+  }
+  // The stream's buffers: window and peek area, and the input chunk.
+  state.counters["buffers_MiB"] = double(s.area_end + (size_t(256) << 10)) / double(1 << 20);
   SetBytes(state, c->data.size());
 }
 
@@ -173,6 +208,8 @@ void PrintGoals() {
     std::printf("\nGoals on %s (%zu bytes):\n", c.name.c_str(), c.data.size());
     auto ratio = [](double a, double b) { return a > 0 && b > 0 ? a / b : 0.0; };
     Goal("decode / zlib inflate", ratio(speed("Decode"), speed("Inflate")), 2.0, true);
+    Goal("stream decode, 64 KiB peeks / decode", ratio(speed("StreamDecode64K"), speed("Decode")), 0.8, true);
+    Goal("stream decode, 1 MiB peeks / decode", ratio(speed("StreamDecode1M"), speed("Decode")), 0.8, true);
     Goal("decode / LZ4 decompress", ratio(speed("Decode"), speed("Lz4Decompress")), 0.5, true);
     Goal("Checksum32 / memcpy", ratio(speed("Checksum32"), speed("Memcpy")), 0.8, true);
     std::printf("  %-44s %8.3f  (no goal)\n", "XorScramble / memcpy", ratio(speed("XorScramble"), speed("Memcpy")));
@@ -181,6 +218,33 @@ void PrintGoals() {
     std::printf("  sizes: ours %.0f, gzip -9 %.0f, lz4 -12 %.0f\n", size("Encode"), size("Deflate9"), size("Lz4Hc12"));
   }
 }
+
+// ---- encoder levels: speed and size of EncodeBlock at each level, on one thread (the streaming
+// encoder gives the same blocks; with more threads its speed grows about with their number) ----
+
+void BM_EncodeLevel(benchmark::State& state, const Corpus* c, int level) {
+  Bytes block;
+  BlockEncoderOptions options = OptionsForLevel(level);
+  for (auto _ : state) EncodeBlock(c->data.data(), c->data.size(), &block, options);
+  MemoryStream check;
+  if (!DecodeBlock(block.data(), block.size(), &check) || check.Size() != c->data.size() ||
+      std::memcmp(check.Data(), c->data.data(), c->data.size()) != 0) {
+    state.SkipWithError("block does not decode to its input");
+  }
+  state.counters["compressed"] = double(block.size());
+  SetBytes(state, c->data.size());
+}
+
+void RegisterEncoderLevels(const Corpus* c) {
+  for (int level = kMinLevel; level <= kMaxLevel; ++level) {
+    std::string name = "EncodeLevel" + std::to_string(level) + "/" + c->name;
+    benchmark::RegisterBenchmark(name.c_str(), [c, level](benchmark::State& state) { BM_EncodeLevel(state, c, level); })
+        ->Unit(benchmark::kSecond)
+        ->Iterations(1);
+  }
+}
+
+// ---- end of the encoder levels ----
 
 }  // namespace
 
@@ -224,6 +288,13 @@ int main(int argc, char** argv) {
           ->Iterations(1);
     };
     speed("Decode", BM_Decode);
+    for (size_t peek : {size_t(64) << 10, size_t(1) << 20}) {
+      std::string name = std::string(peek < (1u << 20) ? "StreamDecode64K/" : "StreamDecode1M/") + c.name;
+      auto bench = [p, peek](benchmark::State& state) { BM_StreamDecode(state, p, peek); };
+      benchmark::RegisterBenchmark(name.c_str(), bench)
+          ->Unit(benchmark::kMillisecond)
+          ->Repetitions(kRepetitions);
+    }
     speed("Inflate", BM_Inflate);
     speed("Lz4Decompress", BM_Lz4Decompress);
     speed("Memcpy", BM_Memcpy);
@@ -232,6 +303,7 @@ int main(int argc, char** argv) {
     once("Encode", BM_Encode);
     once("Deflate9", BM_Deflate9);
     once("Lz4Hc12", BM_Lz4Hc12);
+    RegisterEncoderLevels(p);
   }
   benchmark::Initialize(&argc, argv);
   GoalReporter reporter;
