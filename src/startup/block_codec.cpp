@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "startup/block_bits.h"
 #include "startup/little_endian.h"
 
 namespace {
@@ -28,18 +29,6 @@ struct BitReader {
   }
   uint64_t Left() const { return total - pos; }
 };
-
-unsigned CountTrailingOnes(uint64_t bits) {
-  uint64_t zeros = ~bits;
-  return zeros ? static_cast<unsigned>(__builtin_ctzll(zeros)) : 64u;
-}
-
-uint64_t LowMask(uint64_t width) { return width >= 64 ? ~0ull : (1ull << width) - 1; }
-
-uint64_t FieldWidth(unsigned base, unsigned step, uint64_t ones) {
-  uint64_t width = base + ones * step;
-  return width > 32 ? 32 : width;
-}
 
 // A prefix too long to see in one peek: consume its 1 bits in steps, then the ending 0 bit (which, when
 // the stream has run out, is the 0 read past the end and consumes nothing).

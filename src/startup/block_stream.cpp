@@ -4,6 +4,7 @@
 
 #include "core/memory.h"
 #include "startup/block_codec.h"
+#include "startup/block_bits.h"
 #include "startup/little_endian.h"
 
 namespace {
@@ -28,18 +29,6 @@ constexpr size_t kRingMargin = 128;
 // A peek decodes at least this far ahead of the read position (but not past R), so that small peeks do
 // not stop the decoder every few tokens.
 constexpr size_t kDecodeAhead = size_t(64) << 10;
-
-unsigned CountTrailingOnes(uint64_t bits) {
-  uint64_t zeros = ~bits;
-  return zeros ? static_cast<unsigned>(__builtin_ctzll(zeros)) : 64u;
-}
-
-uint64_t LowMask(uint64_t width) { return width >= 64 ? ~0ull : (1ull << width) - 1; }
-
-uint64_t FieldWidth(unsigned base, unsigned step, uint64_t ones) {
-  uint64_t width = base + ones * step;
-  return width > 32 ? 32 : width;
-}
 
 size_t Min(size_t a, size_t b) { return a < b ? a : b; }
 uint64_t Min64(uint64_t a, uint64_t b) { return a < b ? a : b; }

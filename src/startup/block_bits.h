@@ -1,0 +1,19 @@
+// startup/block_bits.h
+// The bit arithmetic both block decoders share (block_codec.cpp, whole; block_stream.cpp, in pieces).
+#pragma once
+
+#include <cstdint>
+
+// The number of 1 bits at the bottom of `bits`: a VarInt's prefix as it lies in the stream.
+inline unsigned CountTrailingOnes(uint64_t bits) {
+  const uint64_t zeros = ~bits;
+  return zeros ? static_cast<unsigned>(__builtin_ctzll(zeros)) : 64u;
+}
+
+inline uint64_t LowMask(uint64_t width) { return width >= 64 ? ~0ull : (1ull << width) - 1; }
+
+// A VarInt's value width for a prefix of `ones` 1 bits: base + ones * step, at most 32.
+inline uint64_t FieldWidth(unsigned base, unsigned step, uint64_t ones) {
+  const uint64_t width = base + ones * step;
+  return width > 32 ? 32 : width;
+}
