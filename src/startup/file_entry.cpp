@@ -85,6 +85,17 @@ int ReadTail(PayloadCursor& c, FileEntry& e, uint32_t sum, uint64_t& length) {
   return 0;
 }
 
+// The fields that follow the contents.
+void CopyTailFields(const FileEntry& from, FileEntry& to) {
+  to.checksum = from.checksum;
+  std::memcpy(to.file_time, from.file_time, sizeof to.file_time);
+  to.text1 = from.text1;
+  to.text2 = from.text2;
+  to.text3 = from.text3;
+  to.text4 = from.text4;
+  to.text5 = from.text5;
+}
+
 // Contents larger than a piece, first pass: added up piece by piece, the tail recorded for the second pass.
 int ScanLargeContents(PayloadCursor& c, FileEntry& e) {
   PayloadStream& s = *c.stream;
@@ -100,13 +111,7 @@ int ScanLargeContents(PayloadCursor& c, FileEntry& e) {
   StreamedEntryTail tail;
   if (const int error = ReadTail(c, e, FinishChecksum32(sum), tail.length)) return error;
   tail.index = c.index;
-  tail.checksum = e.checksum;
-  std::memcpy(tail.file_time, e.file_time, sizeof tail.file_time);
-  tail.text1 = e.text1;
-  tail.text2 = e.text2;
-  tail.text3 = e.text3;
-  tail.text4 = e.text4;
-  tail.text5 = e.text5;
+  CopyTailFields(e, tail.fields);
   s.tails.Append(std::move(tail));
   return 0;
 }
@@ -116,13 +121,7 @@ int TakeRecordedTail(PayloadCursor& c, FileEntry& e) {
   PayloadStream& s = *c.stream;
   if (s.next_tail >= s.tails.Count() || s.tails[s.next_tail].index != c.index) return kErrorEntryExtent;
   const StreamedEntryTail& tail = s.tails[s.next_tail++];
-  e.checksum = tail.checksum;
-  std::memcpy(e.file_time, tail.file_time, sizeof e.file_time);
-  e.text1 = tail.text1;
-  e.text2 = tail.text2;
-  e.text3 = tail.text3;
-  e.text4 = tail.text4;
-  e.text5 = tail.text5;
+  CopyTailFields(tail.fields, e);
   e.contents = nullptr;
   e.in_pieces = true;
   s.contents_left = e.size;

@@ -15,6 +15,7 @@
 #include "core/string.h"
 #include "startup/block_stream.h"
 #include "startup/checksum32.h"
+#include "startup/file_entry.h"
 #include "startup/memory_stream.h"
 #include "startup/stored_stream.h"
 
@@ -23,12 +24,11 @@ constexpr size_t kPayloadPiece = size_t(1) << 20;
 // Copies in the builder's blocks reach back less than this; a block that reaches farther is decoded whole.
 constexpr size_t kDecodeWindow = size_t(1) << 24;
 
-// What follows the contents of an entry read in pieces, as the first pass found it.
+// What follows the contents of an entry read in pieces, as the first pass found it: the checksum, the
+// time and the texts in `fields`.
 struct StreamedEntryTail {
   int32_t index = 0;
-  uint32_t checksum = 0;
-  int32_t file_time[6] = {};
-  String text1, text2, text3, text4, text5;
+  FileEntry fields;
   uint64_t length = 0;  // bytes of the checksum, the time and the texts
 };
 
