@@ -15,11 +15,12 @@ option(VARNOBE_LTO "Link varnobe.exe with link-time optimisation" ON)
 if(VARNOBE_LTO)
   target_compile_options(varnobe_runtime PRIVATE -flto -ffat-lto-objects)
 endif()
-# The decoder, the checksum and the stored reader run over every byte of the payload, twice: they are built
-# for speed (at -Os the decoder runs at about a third of its speed), the rest for size.
-set_source_files_properties(${CMAKE_SOURCE_DIR}/src/startup/block_codec.cpp ${CMAKE_SOURCE_DIR}/src/startup/block_stream.cpp
-                            ${CMAKE_SOURCE_DIR}/src/startup/checksum32.cpp ${CMAKE_SOURCE_DIR}/src/startup/stored_stream.cpp
-                            PROPERTIES COMPILE_OPTIONS "-O2;-fno-lto")
+# The stream decoder, the checksum and the stored reader run over every byte of the payload, twice: they are
+# built for speed (a compressed payload's first pass takes about 40 % less time), outside the link-time
+# optimisation, which would build them for size. The rest, the whole-block decoder of the settings included,
+# is built for size.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/startup/block_stream.cpp ${CMAKE_SOURCE_DIR}/src/startup/checksum32.cpp
+                            ${CMAKE_SOURCE_DIR}/src/startup/stored_stream.cpp PROPERTIES COMPILE_OPTIONS "-O2;-fno-lto")
 # Only DLLs Windows always takes from the system folder are imported; comctl32, shell32, version, oleaut32
 # and msimg32 are loaded by full path at run time (LoadSystemLibrary), so a DLL of that name planted beside
 # a downloaded installer is never loaded. No other import library is on the runtime's link line (below), so
