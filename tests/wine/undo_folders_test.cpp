@@ -112,7 +112,8 @@ bool MakeFolderLink(const String& link, const String& target) {
     return text;
   };
   String command = "ln -s \"" + unix_path(target) + "\" \"" + unix_path(link) + "\"";
-  STARTUPINFOA startup = {sizeof(startup)};
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
   if (!CreateProcessA("Z:\\bin\\ln", command.Data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
     return false;
