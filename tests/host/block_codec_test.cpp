@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "sample_bytes.h"
 #include "startup/block_codec.h"
 #include "block_encoder.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
 
 // Writes a block bit by bit in reading order, so that each test spells out its tokens.
 struct StreamBuilder {
@@ -168,36 +168,9 @@ TEST(BlockDecoder, FailureLeavesNoPartialResult) {
 
 // ---- round trips ----
 
-Bytes Random(size_t n, uint32_t seed) {
-  Bytes b(n);
-  for (auto& x : b) {
-    seed = seed * 1103515245u + 12345u;
-    x = static_cast<uint8_t>(seed >> 16);
-  }
-  return b;
-}
-
-Bytes Text(size_t n) {
-  static const char* words[] = {"installer ", "archive ", "the ", "of ", "Windows ", "file ", "folder ",
-                                "registry\r\n", "shortcut ", "and ", "uninstall ", "product, "};
-  Bytes b;
-  uint32_t seed = 7;
-  while (b.size() < n) {
-    seed = seed * 1103515245u + 12345u;
-    for (const char* w = words[(seed >> 16) % 12]; *w && b.size() < n; ++w) b.push_back(static_cast<uint8_t>(*w));
-  }
-  return b;
-}
-
 Bytes Pattern(size_t n, size_t period) {
   Bytes b(n);
   for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>('a' + i % period);
-  return b;
-}
-
-Bytes Concat(std::initializer_list<Bytes> parts) {
-  Bytes b;
-  for (const auto& p : parts) b.insert(b.end(), p.begin(), p.end());
   return b;
 }
 

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "block_encoder.h"
+#include "sample_bytes.h"
 #include "startup/block_codec.h"
 #include "startup/block_stream.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
 
 // Writes a block bit by bit in reading order, so that each case spells out its tokens.
 struct StreamBuilder {
@@ -332,32 +332,6 @@ TEST(BlockStream, PeekAndSkipAtTheEnd) {
 }
 
 // ---- round trips ----
-
-Bytes Random(size_t n, uint32_t seed) {
-  Bytes b(n);
-  for (auto& x : b) {
-    seed = seed * 1103515245u + 12345u;
-    x = static_cast<uint8_t>(seed >> 16);
-  }
-  return b;
-}
-
-Bytes Text(size_t n, uint32_t seed = 7) {
-  static const char* words[] = {"installer ", "archive ", "the ", "of ", "Windows ", "file ", "folder ",
-                                "registry\r\n", "shortcut ", "and ", "uninstall ", "product, "};
-  Bytes b;
-  while (b.size() < n) {
-    seed = seed * 1103515245u + 12345u;
-    for (const char* w = words[(seed >> 16) % 12]; *w && b.size() < n; ++w) b.push_back(static_cast<uint8_t>(*w));
-  }
-  return b;
-}
-
-Bytes Concat(std::initializer_list<Bytes> parts) {
-  Bytes b;
-  for (const auto& p : parts) b.insert(b.end(), p.begin(), p.end());
-  return b;
-}
 
 Bytes Encode(const Bytes& data, unsigned window_log) {
   BlockEncoderOptions options;
