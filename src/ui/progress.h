@@ -18,9 +18,9 @@ void CloseProgressDialog();
 // Moves the bar to `percent` (0..100) when it exists, then pumps; returns what PumpMessages returned.
 bool SetProgressPercent(int percent);
 
-// The status line (1011) to `text` as it stands and a repaint, then a pump. A text that comes within 100 ms
-// of the last one shown is passed over (the next one, or the next step's, takes its place): the files of a
-// product pass by far faster than anyone reads them, and each repaint costs more than a small file.
+// The status line (1011) to `text` as it stands, painted at once, then a pump. A text that comes within
+// 100 ms of the last one shown is passed over (the next one, or the next step's, takes its place): the files
+// of a product pass by far faster than anyone reads them, and each repaint costs more than a small file.
 void SetProgressText(const char* text);
 
 // Starts a step: its start time, message `message` as the status line, the bar at `percent`.

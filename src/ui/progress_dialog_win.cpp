@@ -68,9 +68,10 @@ INT_PTR CALLBACK ProgressDialogProc(HWND dialog, UINT message, WPARAM wparam, LP
 // took longer than writing them.
 constexpr uint32_t kTextInterval = 100;
 
+// The new text is painted at once; only the status line changed, so only it is painted.
 void ShowStatusLine(HWND dialog, const char* text) {
   SetDlgItemTextA(dialog, IDC_STATUS, text);
-  RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  UpdateWindow(GetDlgItem(dialog, IDC_STATUS));
   Process().ProgressTextTick = GetTickCount();
 }
 
