@@ -208,12 +208,12 @@ void InstallFileEntry(InstallRun& run, const FileEntry& entry, const TargetFolde
   FileContents contents = EntryContents(entry, cursor);
   const bool written = WriteInstallFile(path, contents, entry.file_time, entry.attributes, existed, run.error_report,
                                         run.install_log);
+  if (!written) return;  // a write that failed part way is reported as such, not as damage
   if (contents.taken && !StreamedContentsIntact(cursor, entry.checksum)) {
     // The payload read now differs from the one checked before the first file was written.
     RemoveFile(path, kRemoveNow);
     ArchiveError(kErrorEntryChecksum);
   }
-  if (!written) return;
   if (entry.kind == kKindFont) AddInstalledFont(run, entry, target, existed);
   ReportInstalled(run, target);
 }
