@@ -32,6 +32,9 @@
 
 namespace {
 
+// The fault of a DataInFile read, which has no number.
+constexpr char kDataInFileUnreadable[] = "Error code 2: failed to read archive data";
+
 // Opens the volume and tests its serial; false for a volume that is too small or has another serial.
 bool OpenVolume(File& volume, const String& path, uint32_t serial, bool& opened) {
   opened = volume.Open(path, kOpenExisting | kNoWrite | kShareRead) == kFileOpened;
@@ -92,7 +95,7 @@ void StartStoredSource(StoredSource& s, OpenedArchive& a, int64_t payload_size, 
   }
   s.file_left = in_file;
   if (in_file && !a.file.Seek(int64_t(a.section.pointer_to_raw_data) + a.header.payload_offset))
-    ShowFatalError("Error code 2: failed to read archive data");
+    ShowFatalError(kDataInFileUnreadable);
 }
 
 void OpenNextVolume(StoredSource& s) {
@@ -118,7 +121,7 @@ size_t ReadStored(void* context, uint8_t* dest, size_t count) {
       s.section_left -= got;
     } else if (s.file_left) {
       got = Smaller(want, s.file_left);
-      if (!s.archive->file.Read(dest + done, int(got))) ShowFatalError("Error code 2: failed to read archive data");
+      if (!s.archive->file.Read(dest + done, int(got))) ShowFatalError(kDataInFileUnreadable);
       s.file_left -= got;
     } else {
       if (s.volume_left == 0) OpenNextVolume(s);

@@ -56,7 +56,7 @@ Bytes Payload(const std::vector<Entry>& entries, Bytes& sizes) {
   return p;
 }
 
-// Hands out the bytes a few at a time, as a file read in odd pieces would.
+// Hands out the bytes copied `step` at a time; fewer than asked only at the end, as a ByteSource must.
 struct TrickleSource {
   const Bytes* bytes;
   size_t at = 0;
