@@ -224,7 +224,7 @@ void InstallFileEntries(InstallRun& run, PayloadCursor& cursor) {
   const int count = OpenedArchiveHeader().file_count;
   const TargetFolders folders = CurrentTargetFolders();
   for (int i = 0; i < count; ++i) {
-    SetProgressPercent(kFirstPercent + static_cast<int>(static_cast<int64_t>(i) * kPercentRange / count));
+    SetItemProgressPercent(kFirstPercent + static_cast<int>(static_cast<int64_t>(i) * kPercentRange / count));
     FileEntry entry;
     NextFileEntry(cursor, entry);
     InstallFileEntry(run, entry, folders, cursor);

@@ -77,7 +77,7 @@ int64_t PayloadInProgramFile(const OpenedArchive& a, int64_t payload_size) {
   return a.file_size > start ? Smaller(a.file_size - start, payload_size) : 0;
 }
 
-void StartStoredSource(StoredSource& s, OpenedArchive& a, int64_t payload_size, bool show_progress) {
+void StartStoredSource(StoredSource& s, OpenedArchive& a, int64_t payload_size, bool first_pass) {
   s.volume.Close();
   s.archive = &a;
   s.section = nullptr;
@@ -86,7 +86,7 @@ void StartStoredSource(StoredSource& s, OpenedArchive& a, int64_t payload_size, 
   s.sum = Checksum32Stream();
   s.payload_size = s.missing = payload_size;
   s.serial = Settings().first_volume_serial;
-  s.show_progress = show_progress;
+  s.first_pass = first_pass;
   const int64_t in_file = PayloadInProgramFile(a, payload_size);
   if (!Settings().data_in_file) {
     s.section = a.section_bytes + a.header.payload_offset;
@@ -99,7 +99,7 @@ void StartStoredSource(StoredSource& s, OpenedArchive& a, int64_t payload_size, 
 }
 
 void OpenNextVolume(StoredSource& s) {
-  if (s.show_progress) SetProgressPercent(int(5 + (s.payload_size - s.missing) * 30 / s.payload_size));
+  if (s.first_pass) SetProgressPercent(int(5 + (s.payload_size - s.missing) * 30 / s.payload_size));
   const String path = VolumeFilePath(FolderPart(ProgramFilePath()), Settings().archive_name, s.volume_number);
   WaitForVolume(s.volume, path, s.serial, s.volume_number);
   ++s.serial;
@@ -132,7 +132,7 @@ size_t ReadStored(void* context, uint8_t* dest, size_t count) {
     done += size_t(got);
     s.missing -= got;
   }
-  UpdateChecksum32(s.sum, dest, done);
+  if (s.first_pass) UpdateChecksum32(s.sum, dest, done);
   return done;
 }
 
@@ -219,5 +219,5 @@ PayloadCursor LoadPayload() {
 void NextFileEntry(PayloadCursor& cursor, FileEntry& entry) {
   const int error = ReadFileEntry(cursor, Archive().header, entry);
   if (error) ArchiveError(error);
-  PumpMessages();
+  PollMessages();
 }

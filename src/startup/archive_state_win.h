@@ -12,7 +12,8 @@
 #include "startup/payload_stream.h"
 
 // The stored payload's bytes in order: the section's part (or, with DataInFile, the file's), then the
-// volumes. Every byte handed out is added to the checksum.
+// volumes. In the first pass every byte handed out is added to the checksum; the second pass, which comes only
+// after the checksum was found right, hands the bytes out unsummed.
 struct StoredSource {
   struct OpenedArchive* archive = nullptr;
   int64_t payload_size = 0;
@@ -24,7 +25,7 @@ struct StoredSource {
   int64_t volume_left = 0;
   int volume_number = 2;
   uint32_t serial = 0;
-  bool show_progress = false;  // the first pass moves the bar from 5 to 35 % as the volumes come
+  bool first_pass = false;  // sums, and moves the bar from 5 to 35 % as the volumes come
   Checksum32Stream sum;
 };
 

@@ -22,6 +22,10 @@ void InstallFatalErrorBox();
 // Dispatches every pending message of the thread. True as soon as a dispatched message was WM_DESTROY,
 // WM_CLOSE or WM_QUIT; false when the queue is empty.
 bool PumpMessages();
+// PumpMessages at most once every few milliseconds, for loops that call it after each small piece of work
+// (each file of an extraction): every look at the queue is a round trip to the window system. False when
+// it did not look.
+bool PollMessages();
 
 // The owner of every message box: the progress dialog if it exists, else the installer window (or none).
 // An HWND.

@@ -23,7 +23,12 @@ struct ProcessState {
   void* ProgressBar = nullptr;         // its progress bar control
   uint32_t StepStartTick = 0;          // set by RecordStepStart
   uint32_t ProgressTextTick = 0;       // when the progress dialog's status line was last shown
+  uint32_t ProgressBarTick = 0;        // when the progress bar was last moved
   int ProgressPercent = -1;            // where the progress bar was last moved to
+  int ProgressPercentAsked = -1;       // where it was last asked to go, shown or passed over
+  String ProgressTextPassed;           // the last status line passed over, when it is not shown yet
+  bool ProgressTextBehind = false;     // that line waits to be shown
+  uint32_t MessagePollTick = 0;        // when PollMessages last looked at the queue
   uint64_t ProductFlags = 0;           // the option word of the run: the install script's, changed by the run
                                        // (bit 14); the uninstall record's in /u
 };

@@ -29,6 +29,7 @@ void ExitInstaller() {
 }
 
 void ShowFatalError(const char* text) {
+  CatchUpProgress();
   MessageBoxA(static_cast<HWND>(OwnerWindow()), text, "FATAL ERROR", MB_TASKMODAL | MB_ICONERROR);
   ExitInstaller();
 }
@@ -53,6 +54,14 @@ bool PumpMessages() {
     if (msg.message == WM_DESTROY || msg.message == WM_CLOSE || msg.message == WM_QUIT) return true;
   }
   return false;
+}
+
+bool PollMessages() {
+  constexpr uint32_t kPollInterval = 10;
+  const uint32_t now = GetTickCount();
+  if (now - Process().MessagePollTick < kPollInterval) return false;
+  Process().MessagePollTick = now;
+  return PumpMessages();
 }
 
 void* OwnerWindow() {

@@ -8,12 +8,8 @@
 #include "startup/install_script.h"
 #include "startup/process_state.h"
 #include "ui/dialog_window.h"
+#include "ui/progress.h"
 #include "ui/text_table.h"
-
-namespace {
-
-
-}  // namespace
 
 void ShowErrorBox(const char* format, ...) {
   if (Process().AutomaticMode && !ProductFlagSet(kFlagErrorBoxesInAutomaticMode)) return;
@@ -24,10 +20,12 @@ void ShowErrorBox(const char* format, ...) {
   va_end(args);
   if (text.IsBlank()) return;
   const char* caption = GetMessageText(21);
+  CatchUpProgress();
   MessageBoxA(static_cast<HWND>(OwnerWindow()), text.c_str(), *caption ? caption : "Error", MB_ICONERROR);
 }
 
 void ConfirmCancel() {
+  CatchUpProgress();
   int answer = MessageBoxA(static_cast<HWND>(OwnerWindow()), GetMessageText(28), GetMessageText(20),
                            MB_YESNO | MB_ICONQUESTION);
   if (answer == IDYES) ExitInstaller();

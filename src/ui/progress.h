@@ -18,10 +18,19 @@ void CloseProgressDialog();
 // Moves the bar to `percent` (0..100) when it exists, then pumps; returns what PumpMessages returned.
 bool SetProgressPercent(int percent);
 
-// The status line (1011) to `text` as it stands, painted at once, then a pump. A text that comes within
+// The same for a loop over many small items (the files of an extraction, say), then PollMessages: a position
+// that comes within 100 ms of the bar's last move is passed over (the next one, the next step's or the next
+// SetProgressPercent takes its place), since each move repaints the bar.
+void SetItemProgressPercent(int percent);
+
+// The status line (1011) to `text` as it stands, painted at once, then PollMessages. A text that comes within
 // 100 ms of the last one shown is passed over (the next one, or the next step's, takes its place): the files
 // of a product pass by far faster than anyone reads them, and each repaint costs more than a small file.
 void SetProgressText(const char* text);
+
+// Shows the status line and the bar position last passed over, if any: before a box, the dialog shows where
+// the run is.
+void CatchUpProgress();
 
 // Starts a step: its start time, message `message` as the status line, the bar at `percent`.
 void SetProgressStep(int message, int percent);

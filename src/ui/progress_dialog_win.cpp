@@ -63,16 +63,36 @@ INT_PTR CALLBACK ProgressDialogProc(HWND dialog, UINT message, WPARAM wparam, LP
   return FALSE;
 }
 
-// A status line that comes within this time of the one shown last is passed over: the next one after the
-// interval, or the next step's, takes its place. Repainting the dialog for each of thousands of small files
+// A status line or a bar position that comes within this time of the one shown last is passed over: the next
+// one after the interval, or the next step's, takes its place. Repainting for each of thousands of small files
 // took longer than writing them.
-constexpr uint32_t kTextInterval = 100;
+constexpr uint32_t kRepaintInterval = 100;
 
 // The new text is painted at once; only the status line changed, so only it is painted.
 void ShowStatusLine(HWND dialog, const char* text) {
   SetDlgItemTextA(dialog, IDC_STATUS, text);
   UpdateWindow(GetDlgItem(dialog, IDC_STATUS));
   Process().ProgressTextTick = GetTickCount();
+  Process().ProgressTextBehind = false;
+}
+
+// Moves the bar when the percentage changed; each move repaints it.
+void MoveProgressBar(int percent) {
+  HWND bar = static_cast<HWND>(Process().ProgressBar);
+  if (!bar || percent == Process().ProgressPercent) return;
+  PostMessageA(bar, PBM_SETPOS, percent, 0);
+  Process().ProgressPercent = percent;
+  Process().ProgressBarTick = GetTickCount();
+}
+
+// A text passed over is kept, for CatchUpProgress.
+void TakeStatusLine(HWND dialog, const char* text) {
+  if (GetTickCount() - Process().ProgressTextTick >= kRepaintInterval) {
+    ShowStatusLine(dialog, text);
+    return;
+  }
+  Process().ProgressTextPassed = text;
+  Process().ProgressTextBehind = true;
 }
 
 }  // namespace
@@ -102,22 +122,34 @@ void CloseProgressDialog() {
   Process().ProgressDialog = nullptr;
   Process().ProgressBar = nullptr;
   Process().ProgressPercent = -1;
+  Process().ProgressPercentAsked = -1;
+  Process().ProgressTextBehind = false;
   if (dialog) DestroyWindow(dialog);
 }
 
-// The bar is moved only when the percentage changes: the extraction asks for every file, and each move
-// repaints the bar.
 bool SetProgressPercent(int percent) {
-  HWND bar = static_cast<HWND>(Process().ProgressBar);
-  if (bar && percent != Process().ProgressPercent) PostMessageA(bar, PBM_SETPOS, percent, 0);
-  Process().ProgressPercent = percent;
+  Process().ProgressPercentAsked = percent;
+  MoveProgressBar(percent);
   return PumpMessages();
+}
+
+void SetItemProgressPercent(int percent) {
+  Process().ProgressPercentAsked = percent;
+  if (GetTickCount() - Process().ProgressBarTick >= kRepaintInterval) MoveProgressBar(percent);
+  PollMessages();
 }
 
 void SetProgressText(const char* text) {
   HWND dialog = static_cast<HWND>(Process().ProgressDialog);
-  if (dialog && GetTickCount() - Process().ProgressTextTick >= kTextInterval) ShowStatusLine(dialog, text);
-  PumpMessages();
+  if (dialog) TakeStatusLine(dialog, text);
+  PollMessages();
+}
+
+void CatchUpProgress() {
+  HWND dialog = static_cast<HWND>(Process().ProgressDialog);
+  if (!dialog) return;
+  if (Process().ProgressTextBehind) ShowStatusLine(dialog, Process().ProgressTextPassed.c_str());
+  if (Process().ProgressPercentAsked >= 0) MoveProgressBar(Process().ProgressPercentAsked);
 }
 
 void SetProgressStep(int message, int percent) {

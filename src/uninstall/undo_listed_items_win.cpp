@@ -15,7 +15,7 @@ namespace {
 
 // A file that is there but does not go is reported and listed again for the next uninstallation.
 void RemoveListedFile(const String& path, int percent, String& error_report) {
-  SetProgressPercent(percent);
+  SetItemProgressPercent(percent);
   SetProgressText(path.c_str());
   if (!FileExists(path) || RemoveFile(path, kRemoveNow)) return;
   error_report.AppendFormat("%s %s\r\n", GetMessageText(58), path.c_str());
