@@ -87,14 +87,8 @@ std::string SigningConflict(const InstallerFacts& built) {
 
 // Signs the written installer's temporary file in place.
 bool SignWrittenInstaller(const std::string& pkcs12, InstallerFiles& out, uint64_t& size, std::string& error) {
-  std::vector<uint8_t> bytes;
-  std::string reason;
   if (!out.Close(error)) return false;
-  if (!ReadFileBytes(out.InstallerTemporaryPath(), bytes, reason))
-    return error = "cannot read the installer back for signing: " + reason, false;
-  if (!SignInstaller(pkcs12, bytes, error)) return false;
-  size = bytes.size();
-  return out.ReplaceInstaller(bytes, error);
+  return SignInstallerFile(pkcs12, out.InstallerTemporaryPath(), size, error);
 }
 
 std::string Percent(uint64_t part, uint64_t whole) {

@@ -47,13 +47,6 @@ const std::string& InstallerFiles::InstallerTemporaryPath() const {
   return files_.empty() ? none : files_[0].TemporaryPath();
 }
 
-bool InstallerFiles::ReplaceInstaller(const std::vector<uint8_t>& bytes, std::string& error) {
-  std::string reason;
-  if (files_.empty()) files_.emplace_back(output_path_);
-  if (!files_[0].Write(bytes, reason)) return Refuse(files_[0], reason), error = failure_, false;
-  return true;
-}
-
 bool InstallerFiles::Commit(std::string& error) {
   if (!Close(error)) return false;
   std::string reason;

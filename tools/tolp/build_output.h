@@ -22,8 +22,6 @@ class InstallerFiles : public InstallerSink {
   std::vector<std::string> Paths() const;
   // Closes the files still open; after that the installer's temporary file is complete.
   bool Close(std::string& error);
-  // Replaces the installer's bytes (after Close), as signing does.
-  bool ReplaceInstaller(const std::vector<uint8_t>& bytes, std::string& error);
   const std::string& InstallerTemporaryPath() const;
   // Closes and renames every file, the installer last, then removes the volumes numbered on from the last one
   // that an earlier, larger build left: they would only mislead.

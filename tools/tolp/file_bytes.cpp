@@ -69,6 +69,17 @@ bool InputFile::Read(uint8_t* buffer, size_t capacity, size_t& got, std::string&
   }
 }
 
+bool InputFile::ReadAt(uint64_t offset, uint8_t* dest, size_t count, std::string& reason) const {
+  while (count > 0) {
+    const ssize_t n = ::pread(fd_, dest, count, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return reason = SystemReason(errno), false;
+    if (n == 0) return reason = "the file ended early", false;
+    dest += n, offset += uint64_t(n), count -= size_t(n);
+  }
+  return true;
+}
+
 namespace {
 
 constexpr size_t kWriteBuffer = 1 << 20;

@@ -27,6 +27,9 @@ class InputFile {
   uint64_t Size() const { return size_; }
   // Up to `capacity` bytes into `buffer`; `got` is 0 at the end of the file. False with `reason` set.
   bool Read(uint8_t* buffer, size_t capacity, size_t& got, std::string& reason);
+  // Exactly `count` bytes from `offset`, leaving the position of Read as it was; false with `reason` set, also
+  // when the file ends first.
+  bool ReadAt(uint64_t offset, uint8_t* dest, size_t count, std::string& reason) const;
 
  private:
   int fd_ = -1;

@@ -150,16 +150,18 @@ toml::table HeaderTable(const InstallerFile& in) {
   return t;
 }
 
-bool ReadEntries(const InstallerFile& in, std::vector<FileEntry>& entries, InstallerFault& fault) {
+bool ReadEntries(InstallerFile& in, std::vector<FileEntry>& entries, InstallerFault& fault) {
   PayloadCursor cursor = FileEntries(in);
   for (int32_t i = 0; i < in.header.file_count; ++i) {
     FileEntry entry;
-    const int code = ReadFileEntry(cursor, in.header, entry);
+    const int code = ReadNextEntry(in, cursor, entry);
     if (code) {
+      if (PayloadReadFailed(in, fault)) return false;
       fault.code = code;
       fault.text = std::string(ArchiveErrorMeaning(code)) + " (file entry " + std::to_string(i) + ")";
       return false;
     }
+    entry.contents = nullptr;  // held only until the next entry is read
     entries.push_back(std::move(entry));
   }
   return true;
@@ -196,10 +198,9 @@ int RunInspect(const std::string& path, int code_page, bool json) {
 
   PrintHeader(in);
   std::printf("# Install script: %zu bytes decoded\n\n%s", in.script_size, manifest.c_str());
-  const size_t decoded = in.compressed ? in.decoded.Size() : in.payload.size();
-  std::printf("\n# Files: %d, payload %zu bytes%s\n#   %-10s %-10s %-19s %-12s %s\n", in.header.file_count,
-              in.payload.size(), in.compressed ? (", " + std::to_string(decoded) + " decoded").c_str() : "", "size",
-              "checksum", "time", "kind", "name");
+  std::printf("\n# Files: %d, payload %d bytes%s\n#   %-10s %-10s %-19s %-12s %s\n", in.header.file_count,
+              in.header.payload_size, in.compressed ? (", " + std::to_string(in.decoded_size) + " decoded").c_str() : "",
+              "size", "checksum", "time", "kind", "name");
   for (const FileEntry& e : entries) PrintEntry(e, code_page);
   return 0;
 }

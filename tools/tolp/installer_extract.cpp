@@ -14,6 +14,7 @@
 #include "installed_names.h"
 #include "installer_file.h"
 #include "manifest_names.h"
+#include "startup/archive_errors.h"
 
 namespace fs = std::filesystem;
 
@@ -66,7 +67,11 @@ std::string AttributeNames(uint32_t attributes) {
   return names.empty() ? " []" : names + "]";
 }
 
-bool WriteEntry(const fs::path& root, const FileEntry& entry, const EntryPlace& place, std::string& reason) {
+// Writes the entry's contents: held whole, or taken piece by piece from the cursor and tested against the
+// entry's checksum before the file takes its name, as the runtime tests them after writing. `damaged` tells
+// a checksum that differs from a failed write.
+bool WriteEntry(const fs::path& root, const FileEntry& entry, const EntryPlace& place, PayloadCursor& cursor,
+                bool& damaged, std::string& reason) {
   std::string relative = place.relative;
   for (char& c : relative) c = c == '\\' ? '/' : c;
   const fs::path file = fs::path(place.folder) / relative;
@@ -75,11 +80,33 @@ bool WriteEntry(const fs::path& root, const FileEntry& entry, const EntryPlace& 
   std::error_code error;
   if (fs::is_symlink(fs::symlink_status(path, error))) return reason = path + " is a symbolic link", false;
   PendingFile out(path);
-  if (!out.Write(std::vector<uint8_t>(entry.contents, entry.contents + entry.size), reason) || !out.Commit(reason))
-    return reason = "cannot write " + path + ": " + reason, false;
+  if (!entry.in_pieces) {
+    if (!out.Write(std::vector<uint8_t>(entry.contents, entry.contents + entry.size), reason) || !out.Commit(reason))
+      return reason = "cannot write " + path + ": " + reason, false;
+  } else {
+    bool written = out.Open(reason);
+    const bool intact = written && TakeContentsInPieces(cursor, entry, [&](const uint8_t* piece, size_t count) {
+                          return written = out.Append(piece, count, reason);
+                        });
+    if (!written || (intact && (!out.Close(reason) || !out.Commit(reason))))
+      return reason = "cannot write " + path + ": " + reason, false;
+    if (!intact) return damaged = true, false;  // the temporary file goes with `out`
+  }
   SetFileTime(path, entry.file_time);
   if (entry.attributes != 0xFFFFFFFF && (entry.attributes & kAttributeReadOnly)) ::chmod(path.c_str(), 0444);
   return true;
+}
+
+std::string FaultText(const InstallerFault& fault) {
+  return fault.code ? "archive error " + std::to_string(fault.code) + ": " + fault.text : fault.text;
+}
+
+// An entry's archive error, unless the payload's bytes failed under it (a volume taken away since the
+// first pass).
+int RefuseEntry(const InstallerFile& in, const std::string& installer_path, int code) {
+  InstallerFault fault;
+  if (PayloadReadFailed(in, fault)) return Refuse(installer_path, FaultText(fault));
+  return Refuse(installer_path, "archive error " + std::to_string(code) + ": " + ArchiveErrorMeaning(code));
 }
 
 }  // namespace
@@ -88,7 +115,7 @@ int RunExtract(const std::string& installer_path, const std::string& folder) {
   InstallerFile in;
   InstallerFault fault;
   if (!OpenInstallerFile(installer_path, in, fault) || !LoadInstallerPayload(in, fault))
-    return Refuse(installer_path, fault.code ? "archive error " + std::to_string(fault.code) + ": " + fault.text : fault.text);
+    return Refuse(installer_path, FaultText(fault));
   std::error_code error;
   fs::create_directories(folder, error);
   if (!fs::is_directory(folder, error)) return Refuse(folder, "cannot make the folder: " + error.message());
@@ -98,8 +125,8 @@ int RunExtract(const std::string& installer_path, const std::string& folder) {
   int refused = 0;
   for (int32_t i = 0; i < in.header.file_count; ++i) {
     FileEntry entry;
-    const int code = ReadFileEntry(cursor, in.header, entry);
-    if (code) return Refuse(installer_path, "archive error " + std::to_string(code) + ": " + ArchiveErrorMeaning(code));
+    const int code = ReadNextEntry(in, cursor, entry);
+    if (code) return RefuseEntry(in, installer_path, code);
     EntryPlace place;
     std::string problem;
     const PlaceResult result = PlaceEntry(entry, in.script, place, problem);
@@ -120,7 +147,9 @@ int RunExtract(const std::string& installer_path, const std::string& folder) {
       continue;
     }
     std::string reason;
-    if (!WriteEntry(folder, entry, place, reason)) return Refuse(installer_path, reason);
+    bool damaged = false;
+    if (!WriteEntry(folder, entry, place, cursor, damaged, reason))
+      return damaged ? RefuseEntry(in, installer_path, kErrorEntryChecksum) : Refuse(installer_path, reason);
     written.insert(key);
     std::printf("%s: %u bytes%s\n", shown.c_str(), entry.size, AttributeNames(entry.attributes).c_str());
   }

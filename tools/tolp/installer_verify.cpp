@@ -45,17 +45,25 @@ bool CheckDeletionDates(const InstallScript& s, InstallerFault& fault) {
   return true;
 }
 
-bool CheckEntries(const InstallerFile& in, int& warnings, InstallerFault& fault) {
+// An entry fault, unless the payload's bytes failed under it (a volume taken away since the first pass).
+bool EntryFault(const InstallerFile& in, int code, int32_t index, const FileEntry& entry, InstallerFault& fault) {
+  if (PayloadReadFailed(in, fault)) return false;
+  fault.code = code;
+  fault.text = std::string(ArchiveErrorMeaning(code)) + " (entry " + std::to_string(index) +
+               (entry.name.IsEmpty() ? "" : std::string(", \"") + entry.name.c_str() + "\"") + ")";
+  return false;
+}
+
+// The second pass, as the installation reads it: contents given in pieces are read and tested again, as
+// the runtime tests them after writing.
+bool CheckEntries(InstallerFile& in, int& warnings, InstallerFault& fault) {
   PayloadCursor cursor = FileEntries(in);
   for (int32_t i = 0; i < in.header.file_count; ++i) {
     FileEntry entry;
-    const int code = ReadFileEntry(cursor, in.header, entry);
-    if (code) {
-      fault.code = code;
-      fault.text = std::string(ArchiveErrorMeaning(code)) + " (entry " + std::to_string(i) +
-                   (entry.name.IsEmpty() ? "" : std::string(", \"") + entry.name.c_str() + "\"") + ")";
-      return false;
-    }
+    const int code = ReadNextEntry(in, cursor, entry);
+    if (code) return EntryFault(in, code, i, entry, fault);
+    if (entry.in_pieces && !TakeContentsInPieces(cursor, entry, [](const uint8_t*, size_t) { return true; }))
+      return EntryFault(in, kErrorEntryChecksum, i, entry, fault);
     EntryPlace place;
     std::string problem;
     switch (PlaceEntry(entry, in.script, place, problem)) {
@@ -72,8 +80,9 @@ bool CheckEntries(const InstallerFile& in, int& warnings, InstallerFault& fault)
         break;
     }
   }
-  if (cursor.position != cursor.size) {
-    std::printf("%s: warning: %zu bytes follow the last file entry\n", in.path.c_str(), cursor.size - cursor.position);
+  const uint64_t after = BytesAfterEntry(in, cursor);
+  if (after != 0) {
+    std::printf("%s: warning: %llu bytes follow the last file entry\n", in.path.c_str(), static_cast<unsigned long long>(after));
     ++warnings;
   }
   return true;

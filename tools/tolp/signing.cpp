@@ -98,16 +98,11 @@ std::string LogText(const std::string& log) {
 
 }  // namespace
 
-bool SignInstaller(const std::string& pkcs12_path, std::vector<uint8_t>& installer, std::string& error) {
-  std::vector<uint8_t> ignored;
-  std::string reason;
-  if (!ReadFileBytes(pkcs12_path, ignored, reason)) return error = "cannot read " + pkcs12_path + ": " + reason, false;
-  PrivateFolder folder;
-  if (!folder.Create(reason)) return error = "cannot make a temporary folder for signing: " + reason, false;
-  const std::string unsigned_path = folder.File("unsigned.exe"), signed_path = folder.File("signed.exe");
-  PendingFile unsigned_file(unsigned_path);
-  if (!unsigned_file.Write(installer, reason) || !unsigned_file.Commit(reason))
-    return error = "cannot write " + unsigned_path + ": " + reason, false;
+namespace {
+
+// osslsigncode signs unsigned_path into signed_path, its report in `folder`; false with `error` set.
+bool RunSigning(const std::string& pkcs12_path, const std::string& unsigned_path, const std::string& signed_path,
+                const PrivateFolder& folder, std::string& error) {
   // osslsigncode refuses an empty password file; without one it opens a PKCS#12 file that has no password.
   const char* variable = std::getenv(kSignPasswordVariable);
   const std::string password = variable ? variable : "";
@@ -115,6 +110,7 @@ bool SignInstaller(const std::string& pkcs12_path, std::vector<uint8_t>& install
   if (!password.empty()) arguments.insert(arguments.end(), {"-readpass", "/dev/stdin"});
   arguments.insert(arguments.end(), {"-h", "sha256", "-in", unsigned_path, "-out", signed_path});
   int input = -1;
+  std::string reason;
   if (!PasswordPipe(password, input, reason)) return error = reason, false;
   const int status = RunOsslsigncode(arguments, input, folder.File("report.txt"), reason);
   close(input);
@@ -122,9 +118,35 @@ bool SignInstaller(const std::string& pkcs12_path, std::vector<uint8_t>& install
   if (status != 0)
     return error = "osslsigncode could not sign the installer (exit " + std::to_string(status) +
                    "): " + LogText(folder.File("report.txt")), false;
-  std::vector<uint8_t> signed_bytes;
-  if (!ReadFileBytes(signed_path, signed_bytes, reason))
+  return true;
+}
+
+// Puts the bytes osslsigncode wrote on disk: a full disk may show only then.
+bool SyncFile(const std::string& path, std::string& reason) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return reason = SystemReason(errno), false;
+  const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+  if (!synced) reason = SystemReason(errno);
+  ::close(fd);
+  return synced;
+}
+
+}  // namespace
+
+bool SignInstallerFile(const std::string& pkcs12_path, const std::string& path, uint64_t& size, std::string& error) {
+  uint64_t ignored = 0;
+  std::string reason;
+  if (!ReadableFileSize(pkcs12_path, ignored, reason)) return error = "cannot read " + pkcs12_path + ": " + reason, false;
+  PrivateFolder folder;
+  if (!folder.Create(reason)) return error = "cannot make a temporary folder for signing: " + reason, false;
+  // The signed installer is written beside the file under a temporary name and takes its name when complete.
+  PendingFile signed_file(path);
+  if (!RunSigning(pkcs12_path, path, signed_file.TemporaryPath(), folder, error)) return false;
+  uint64_t signed_size = 0;
+  if (!ReadableFileSize(signed_file.TemporaryPath(), signed_size, reason))
     return error = "osslsigncode wrote no signed installer: " + reason, false;
-  installer.swap(signed_bytes);
+  if (!SyncFile(signed_file.TemporaryPath(), reason) || !signed_file.Commit(reason))
+    return error = "cannot write " + path + ": " + reason, false;
+  size = signed_size;
   return true;
 }
