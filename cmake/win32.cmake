@@ -1,6 +1,9 @@
 # The runtime: one small, static, stripped PE32 GUI program that needs no DLL beyond Windows' own.
 add_compile_definitions(WINVER=0x0500 _WIN32_WINNT=0x0500 _WIN32_IE=0x0500 WIN32_LEAN_AND_MEAN)
 
+# The program's entry point is linked into varnobe.exe only; the test programs keep the C runtime's.
+set(PROGRAM_ENTRY_SOURCE ${CMAKE_SOURCE_DIR}/src/startup/program_entry_win.cpp)
+list(REMOVE_ITEM RUNTIME_SOURCES ${PROGRAM_ENTRY_SOURCE})
 add_library(varnobe_runtime STATIC ${RUNTIME_SOURCES})
 target_include_directories(varnobe_runtime PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_compile_options(varnobe_runtime PUBLIC -Os -fno-exceptions -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-threadsafe-statics -ffunction-sections
@@ -35,14 +38,20 @@ set(RUNTIME_LINK_OPTIONS -Os -static -static-libgcc -static-libstdc++ -Wl,--gc-s
     -Wl,--major-os-version,4 -Wl,--minor-os-version,0)
 
 # The compiler's own default libraries name shell32 and comdlg32 too: the program takes the C and C++
-# runtime explicitly instead.
-set(RUNTIME_CRT_LIBRARIES -lstdc++ -lmingw32 -lgcc -lgcc_eh -lmoldname -lmingwex -lmsvcrt -lkernel32
-    -lmingw32 -lgcc -lgcc_eh -lmoldname -lmingwex -lmsvcrt -lkernel32)
-add_executable(varnobe WIN32 ${ENTRY_SOURCE} ${CMAKE_SOURCE_DIR}/src/ui/varnobe.rc)
+# runtime explicitly instead. With its own entry point (ProgramEntry, startup/program_entry_win.cpp) it
+# needs none of MinGW's start-up files or libmingw32: libgcc stays for stack probing and 64-bit division.
+set(RUNTIME_CRT_LIBRARIES -lstdc++ -lgcc -lmoldname -lmingwex -lmsvcrt -lkernel32
+    -lgcc -lmoldname -lmingwex -lmsvcrt -lkernel32)
+add_executable(varnobe WIN32 ${ENTRY_SOURCE} ${PROGRAM_ENTRY_SOURCE} ${CMAKE_SOURCE_DIR}/src/ui/varnobe.rc)
 target_link_libraries(varnobe PRIVATE varnobe_runtime ${RUNTIME_CRT_LIBRARIES})
-# The link map (varnobe.map) is what tests/bench/runtime_size measures.
-target_link_options(varnobe PRIVATE ${RUNTIME_LINK_OPTIONS} -nodefaultlibs -s
+# The link map (varnobe.map) is what tests/bench/runtime_size measures. The entry is a stdcall function
+# without arguments (_ProgramEntry@0). No automatic import of data: a use of imported data that would need
+# start-up code to patch it (a pseudo-relocation) fails the link instead. varnobe_sections.ld leaves the
+# libraries' unwind tables out.
+target_link_options(varnobe PRIVATE ${RUNTIME_LINK_OPTIONS} -nodefaultlibs -nostartfiles -Wl,-e,_ProgramEntry@0
+                    -Wl,--disable-auto-import -Wl,-T,${CMAKE_SOURCE_DIR}/cmake/varnobe_sections.ld -s
                     -Wl,-Map=${CMAKE_BINARY_DIR}/varnobe.map)
+set_property(TARGET varnobe APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/varnobe_sections.ld)
 if(VARNOBE_LTO)
   target_compile_options(varnobe PRIVATE -flto)
   target_link_options(varnobe PRIVATE -flto=auto)

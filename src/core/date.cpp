@@ -12,20 +12,35 @@ const char* const kWeekdays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Th
 
 constexpr int kFirstGregorianSerial = 2299160;  // 15 October 1582
 
-int WeekdayOfSerial(int serial) {
-  int rest = static_cast<int>((static_cast<int64_t>(serial) + 2) % 7);
-  if (rest < 0) rest += 7;
-  return rest + 1;
-}
-
-int FloorDiv(int64_t a, int64_t b, int64_t& rest) {
-  int64_t q = a / b;
-  rest = a % b;
+// floor(a / divisor) for a divisor above 0, the remainder (0 to divisor - 1) in rest.
+int FloorDiv(int a, int divisor, int& rest) {
+  int q = a / divisor;
+  rest = a % divisor;
   if (rest < 0) {
-    rest += b;
+    rest += divisor;
     --q;
   }
-  return static_cast<int>(q);
+  return q;
+}
+
+// floor((a + b) / divisor) for a divisor above 1, the remainder in rest. The sum may lie outside int, the
+// quotient never does: each part is divided on its own and the remainders are carried, so that no 64-bit
+// division (a library call on the 32-bit target) is needed.
+int FloorDivSum(int a, int b, int divisor, int& rest) {
+  int rest_b;
+  int q = FloorDiv(a, divisor, rest) + FloorDiv(b, divisor, rest_b);
+  rest += rest_b;
+  if (rest >= divisor) {
+    rest -= divisor;
+    ++q;
+  }
+  return q;
+}
+
+int WeekdayOfSerial(int serial) {
+  int rest;
+  FloorDivSum(serial, 2, 7, rest);
+  return rest + 1;
 }
 
 }  // namespace
@@ -55,7 +70,10 @@ int DateSerial(int month, int day, int year) {
   const int64_t serial_base = static_cast<int64_t>(static_cast<double>(y) * 365.25) +
                               static_cast<int64_t>(static_cast<double>(m + 1) * 30.6001) + day;
   if ((m + 100 * y) * 100 + day < 15821015) return static_cast<int>(serial_base + 1720994);
-  return static_cast<int>(serial_base + 1720996 + y / 400 - y / 100);
+  // y is the year, the year + 1 below 0, or the year - 1 in January and February of a year of 0 or more:
+  // always within int, so its quotients are 32-bit ones.
+  const int whole_years = static_cast<int>(y);
+  return static_cast<int>(serial_base + 1720996 + whole_years / 400 - whole_years / 100);
 }
 
 Date DateFromSerial(int serial) {
@@ -80,7 +98,7 @@ Date DateFromSerial(int serial) {
 
 int ApplyTwoDigitYearRule(int year, int current_year) {
   if (year < 0 || year > 100) return year;
-  int64_t rest;
+  int rest;
   const int64_t century = static_cast<int64_t>(FloorDiv(current_year, 100, rest)) * 100;
   int64_t best = year + century - 100;
   for (int64_t candidate : {year + century, year + century + 100}) {
@@ -136,17 +154,17 @@ void AddDays(DateTime& time, int days) { AddDays(time.date, days); }
 
 void AddHours(DateTime& time, int hours) {
   if (!HasTimeOfDay(time)) return;
-  int64_t hour;
-  const int days = FloorDiv(static_cast<int64_t>(time.hour) + hours, 24, hour);
-  time.hour = static_cast<int>(hour);
+  int hour;
+  const int days = FloorDivSum(time.hour, hours, 24, hour);
+  time.hour = hour;
   AddDays(time.date, days);
 }
 
 void AddMinutes(DateTime& time, int minutes) {
   if (!HasTimeOfDay(time)) return;
-  int64_t minute;
-  const int hours = FloorDiv(static_cast<int64_t>(time.minute) + minutes, 60, minute);
-  time.minute = static_cast<int>(minute);
+  int minute;
+  const int hours = FloorDivSum(time.minute, minutes, 60, minute);
+  time.minute = minute;
   AddHours(time, hours);
 }
 

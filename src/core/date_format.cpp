@@ -20,8 +20,9 @@ void AppendWord(String& text, const char* word) {
   text += word;
 }
 
-// Cardinal words ("Four Hundred Seventy Six", "Two Thousand Seven"); 0 adds nothing.
-void AppendCardinal(String& text, int64_t n) {
+// Cardinal words ("Four Hundred Seventy Six", "Two Thousand Seven"); 0 adds nothing. Unsigned 32 bits hold
+// every year's magnitude, 2147483648 included, with 32-bit division.
+void AppendCardinal(String& text, uint32_t n) {
   if (n >= 1000) {
     AppendCardinal(text, n / 1000);
     text += " Thousand";
@@ -71,12 +72,12 @@ String TwoDigitYearWords(int year) {
 // A whole year as spoken: "Nineteen Ninety Five", "Nineteen Hundred", "Eighteen Oh Five", "Two Thousand
 // Seven", "Four Hundred Seventy Six"; years before Christ end in " BC".
 String YearWords(int year) {
-  const int64_t whole = year < 0 ? -static_cast<int64_t>(year) : year;
+  const uint32_t whole = year < 0 ? 0u - static_cast<uint32_t>(year) : static_cast<uint32_t>(year);
   String text;
   if (whole == 0) text = "Zero";
   if (whole >= 1100 && whole <= 9999 && (whole / 100) % 10 != 0) {
     AppendCardinal(text, whole / 100);
-    const int64_t rest = whole % 100;
+    const uint32_t rest = whole % 100;
     if (rest == 0) text += " Hundred";
     if (rest > 0 && rest < 10) text += " Oh";
     AppendCardinal(text, rest);

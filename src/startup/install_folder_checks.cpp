@@ -30,9 +30,13 @@ char FolderDriveLetter(const String& folder) {
 
 bool IsTooShortInstallFolder(const String& folder) { return folder.Length() <= 3; }
 
-int64_t RoundUpToCluster(int64_t size, int64_t cluster_size) {
+int64_t RoundUpToCluster(uint32_t size, int64_t cluster_size) {
   if (cluster_size < 2) return size;
-  return (size + cluster_size - 1) / cluster_size * cluster_size;
+  // 32-bit division: a cluster beyond 32 bits holds any size in one.
+  if (cluster_size > UINT32_MAX) return size ? cluster_size : 0;
+  const uint32_t cluster = static_cast<uint32_t>(cluster_size);
+  const uint32_t clusters = size / cluster + (size % cluster ? 1 : 0);
+  return static_cast<int64_t>(static_cast<uint64_t>(clusters) * cluster);
 }
 
 int64_t NeededDiskSpace(const ArchiveHeader& header, int64_t cluster_size) {

@@ -35,7 +35,7 @@ char FolderDriveLetter(const String& folder);
 bool IsTooShortInstallFolder(const String& folder);
 
 // The size rounded up to a whole number of clusters; unrounded when the cluster size is below 2 (unknown).
-int64_t RoundUpToCluster(int64_t size, int64_t cluster_size);
+int64_t RoundUpToCluster(uint32_t size, int64_t cluster_size);
 // The space the archive's files take on a drive with that cluster size: each file size rounded up.
 int64_t NeededDiskSpace(const ArchiveHeader& header, int64_t cluster_size);
 // The disk-space question is asked when needed >= free, so an unknown free space (-1) always asks.

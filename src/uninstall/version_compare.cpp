@@ -13,9 +13,11 @@ struct VersionParts {
 };
 
 // A number that does not fit 64 bits stays at the largest value, so it still compares as the greatest.
+// The bound is a constant: number * 10 + value overflows exactly when number is above UINT64_MAX / 10, or
+// equal to it with value above UINT64_MAX % 10 (5).
 uint64_t AddDigit(uint64_t number, char digit) {
-  const uint64_t value = static_cast<uint64_t>(digit - '0');
-  if (number > (UINT64_MAX - value) / 10) return UINT64_MAX;
+  const unsigned value = static_cast<unsigned>(digit - '0');
+  if (number > UINT64_MAX / 10 || (number == UINT64_MAX / 10 && value > UINT64_MAX % 10)) return UINT64_MAX;
   return number * 10 + value;
 }
 
