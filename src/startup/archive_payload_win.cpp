@@ -87,6 +87,7 @@ void StartStoredSource(StoredSource& s, OpenedArchive& a, int64_t payload_size, 
   s.payload_size = s.missing = payload_size;
   s.serial = Settings().first_volume_serial;
   s.first_pass = first_pass;
+  s.on_thread = s.failed = false;
   const int64_t in_file = PayloadInProgramFile(a, payload_size);
   if (!Settings().data_in_file) {
     s.section = a.section_bytes + a.header.payload_offset;
@@ -121,7 +122,11 @@ size_t ReadStored(void* context, uint8_t* dest, size_t count) {
       s.section_left -= got;
     } else if (s.file_left) {
       got = Smaller(want, s.file_left);
-      if (!s.archive->file.Read(dest + done, int(got))) ShowFatalError(kDataInFileUnreadable);
+      if (!s.archive->file.Read(dest + done, int(got))) {
+        if (!s.on_thread) ShowFatalError(kDataInFileUnreadable);
+        s.failed = true;
+        break;
+      }
       s.file_left -= got;
     } else {
       if (s.volume_left == 0) OpenNextVolume(s);
@@ -150,6 +155,23 @@ bool StartPass(OpenedArchive& a, bool compressed, bool first_pass) {
   if (StartPayloadPass(a.stream, ByteSource{&a.stored_source, ReadStored}, compressed, first_pass)) return true;
   if (!compressed || BlockStreamState(a.stream.decoded) == kBlockStreamNoMemory) ReportOutOfMemory(kDecodeWindow);
   return false;
+}
+
+// The second pass. A compressed payload without volumes is decoded on a thread of its own, ahead of the
+// extraction; with volumes, which may have to be asked for, the installer's thread decodes it itself.
+void StartSecondPass(OpenedArchive& a, bool compressed, bool volumes) {
+  PayloadStream& stream = a.stream;
+  if (compressed && !volumes) {
+    StartStoredSource(a.stored_source, a, a.header.payload_size, false);
+    a.stored_source.on_thread = true;
+    const ByteSource stored{&a.stored_source, ReadStored};
+    if (!OpenBlockStream(stream.decoded, stored, stream.window, stream.piece)) ReportOutOfMemory(kDecodeWindow);
+    if (StartDecodeAhead(a.decode_ahead, stream.decoded, stream.piece)) {
+      if (!StartPayloadPass(stream, DecodeAheadSource(a.decode_ahead), false, false)) ReportOutOfMemory(stream.piece);
+      return;
+    }
+  }
+  StartPass(a, compressed, false);
 }
 
 // A block whose copies reach farther back than the window: the old way, the stored bytes assembled at
@@ -194,7 +216,7 @@ PayloadCursor StreamPayload(OpenedArchive& a, size_t size, bool compressed) {
     if (!decoded) ArchiveError(kErrorPayloadDecode);
     WaitMinimumStepTime(s.minimum_step_time);
   }
-  StartPass(a, compressed, false);
+  StartSecondPass(a, compressed, volumes);
   return PayloadCursor{nullptr, 0, 0, 0, &stream};
 }
 
@@ -218,6 +240,7 @@ PayloadCursor LoadPayload() {
 
 void NextFileEntry(PayloadCursor& cursor, FileEntry& entry) {
   const int error = ReadFileEntry(cursor, Archive().header, entry);
+  if (error && Archive().stored_source.failed) ShowFatalError(kDataInFileUnreadable);
   if (error) ArchiveError(error);
   PollMessages();
 }

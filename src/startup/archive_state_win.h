@@ -8,6 +8,7 @@
 #include "startup/archive_header.h"
 #include "startup/archive_section.h"
 #include "startup/checksum32.h"
+#include "startup/decode_ahead_win.h"
 #include "startup/memory_stream.h"
 #include "startup/payload_stream.h"
 
@@ -26,6 +27,8 @@ struct StoredSource {
   int volume_number = 2;
   uint32_t serial = 0;
   bool first_pass = false;  // sums, and moves the bar from 5 to 35 % as the volumes come
+  bool on_thread = false;   // read by the decoding thread: a failed read of the file ends the bytes, and
+  bool failed = false;      // is reported by the installer's own thread
   Checksum32Stream sum;
 };
 
@@ -39,6 +42,7 @@ struct OpenedArchive {
   MemoryStream payload;               // a payload decoded whole (copies reaching beyond the window)
   StoredSource stored_source;         // a payload read in pieces
   PayloadStream stream;
+  DecodeAhead decode_ahead;           // the second pass of a compressed payload
 };
 
 OpenedArchive& Archive();

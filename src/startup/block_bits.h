@@ -5,9 +5,12 @@
 #include <cstdint>
 
 // The number of 1 bits at the bottom of `bits`: a VarInt's prefix as it lies in the stream.
+// Counted in 32-bit halves: on the 32-bit target a 64-bit count is a library call in the decoder's loop.
 inline unsigned CountTrailingOnes(uint64_t bits) {
-  const uint64_t zeros = ~bits;
-  return zeros ? static_cast<unsigned>(__builtin_ctzll(zeros)) : 64u;
+  const uint32_t low = ~static_cast<uint32_t>(bits);
+  if (low) return static_cast<unsigned>(__builtin_ctz(low));
+  const uint32_t high = ~static_cast<uint32_t>(bits >> 32);
+  return high ? 32u + static_cast<unsigned>(__builtin_ctz(high)) : 64u;
 }
 
 inline uint64_t LowMask(uint64_t width) { return width >= 64 ? ~0ull : (1ull << width) - 1; }
