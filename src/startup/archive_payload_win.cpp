@@ -125,6 +125,7 @@ size_t ReadStored(void* context, uint8_t* dest, size_t count) {
       if (!s.archive->file.Read(dest + done, int(got))) {
         if (!s.on_thread) ShowFatalError(kDataInFileUnreadable);
         s.failed = true;
+        s.missing = 0;
         break;
       }
       s.file_left -= got;
@@ -157,8 +158,9 @@ bool StartPass(OpenedArchive& a, bool compressed, bool first_pass) {
   return false;
 }
 
-// The second pass. A compressed payload without volumes is decoded on a thread of its own, ahead of the
-// extraction; with volumes, which may have to be asked for, the installer's thread decodes it itself.
+// The second pass. A compressed payload in the installer file is decoded on a thread of its own ahead of the
+// extraction. With volumes, which may have to be asked for, and for a stored payload (reading ahead gained
+// nothing measurable there) the installer's thread reads as it goes.
 void StartSecondPass(OpenedArchive& a, bool compressed, bool volumes) {
   PayloadStream& stream = a.stream;
   if (compressed && !volumes) {
@@ -166,8 +168,8 @@ void StartSecondPass(OpenedArchive& a, bool compressed, bool volumes) {
     a.stored_source.on_thread = true;
     const ByteSource stored{&a.stored_source, ReadStored};
     if (!OpenBlockStream(stream.decoded, stored, stream.window, stream.piece)) ReportOutOfMemory(kDecodeWindow);
-    if (StartDecodeAhead(a.decode_ahead, stream.decoded, stream.piece)) {
-      if (!StartPayloadPass(stream, DecodeAheadSource(a.decode_ahead), false, false)) ReportOutOfMemory(stream.piece);
+    if (StartReadAhead(a.read_ahead, ByteSource{&stream.decoded, ReadBlockStream}, stream.piece)) {
+      if (!StartPayloadPass(stream, ReadAheadSource(a.read_ahead), false, false)) ReportOutOfMemory(stream.piece);
       return;
     }
   }

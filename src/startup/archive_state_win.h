@@ -8,7 +8,7 @@
 #include "startup/archive_header.h"
 #include "startup/archive_section.h"
 #include "startup/checksum32.h"
-#include "startup/decode_ahead_win.h"
+#include "startup/read_ahead_win.h"
 #include "startup/memory_stream.h"
 #include "startup/payload_stream.h"
 
@@ -42,7 +42,7 @@ struct OpenedArchive {
   MemoryStream payload;               // a payload decoded whole (copies reaching beyond the window)
   StoredSource stored_source;         // a payload read in pieces
   PayloadStream stream;
-  DecodeAhead decode_ahead;           // the second pass of a compressed payload
+  ReadAhead read_ahead;               // the second pass
 };
 
 OpenedArchive& Archive();

@@ -458,6 +458,22 @@ const uint8_t* PeekBlockStream(BlockStream& s, size_t count, size_t* got) {
   return s.window + s.read;
 }
 
+size_t ReadBlockStream(void* context, uint8_t* dest, size_t count) {
+  BlockStream& s = *static_cast<BlockStream*>(context);
+  size_t done = 0;
+  while (done < count) {
+    const size_t want = Min(count - done, s.max_peek);
+    size_t got = 0;
+    const uint8_t* bytes = PeekBlockStream(s, want, &got);
+    if (got == 0) break;
+    std::memcpy(dest + done, bytes, got);
+    SkipBlockStream(s, got);
+    done += got;
+    if (got < want) break;
+  }
+  return done;
+}
+
 bool SkipBlockStream(BlockStream& s, size_t count) {
   if (!s.window) return count == 0;
   for (;;) {

@@ -77,6 +77,9 @@ uint64_t BlockStreamPosition(const BlockStream& s);  // decoded bytes consumed s
 const uint8_t* PeekBlockStream(BlockStream& s, size_t count, size_t* got);
 // Consumes `count` bytes (any number, decoding through them). False when the block ends or fails first.
 bool SkipBlockStream(BlockStream& s, size_t count);
+// The decoded bytes copied out and consumed, as a ByteSource (context: the BlockStream) for a reader of its
+// own: fewer than `count` only at the end of the decoded data or when decoding failed.
+size_t ReadBlockStream(void* context, uint8_t* dest, size_t count);
 // Decodes and consumes the rest; true exactly when DecodeBlock would accept the block (and no far copy
 // stopped the stream).
 bool FinishBlockStream(BlockStream& s);

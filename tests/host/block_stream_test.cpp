@@ -303,6 +303,20 @@ TEST(BlockStream, FarCopies) {
   }
 }
 
+// Read as a ByteSource, a count above the look-ahead still gets every byte, and the end reads 0.
+TEST(BlockStream, ReadCopiesAcrossPeekLimits) {
+  Bytes block = StreamBuilder().Literal("abcd").Literal("efgh").Copy(7, 8).Build(15);
+  MemorySource source{&block};
+  BlockStream s;
+  ASSERT_TRUE(OpenBlockStream(s, source.Source(), 16, 3));
+  char out[20] = {};
+  EXPECT_EQ(ReadBlockStream(&s, reinterpret_cast<uint8_t*>(out), 10), 10u);
+  EXPECT_EQ(ReadBlockStream(&s, reinterpret_cast<uint8_t*>(out) + 10, 10), 5u);
+  EXPECT_EQ(std::string(out, 15), "abcdefghabcdefg");
+  EXPECT_EQ(ReadBlockStream(&s, reinterpret_cast<uint8_t*>(out), 10), 0u);
+  EXPECT_TRUE(FinishBlockStream(s));
+}
+
 TEST(BlockStream, PeekAndSkipAtTheEnd) {
   Bytes block = StreamBuilder().Literal("abcd").Literal("efgh").Build(8);
   MemorySource source{&block};

@@ -11,6 +11,7 @@
 #include "build_installer.h"
 #include "installer_file.h"
 #include "pe_fixture.h"
+#include "quiet_build.h"
 
 namespace fs = std::filesystem;
 
@@ -40,12 +41,7 @@ class TolpBuildLayout : public ::testing::Test {
     request.output = (dir_ / "setup.exe").string();
     request.stub = (dir_ / "stub.exe").string();
     request.level = 1;
-    ::testing::internal::CaptureStderr();
-    ::testing::internal::CaptureStdout();
-    const int code = RunBuild(request);
-    ::testing::internal::GetCapturedStdout();
-    printed = ::testing::internal::GetCapturedStderr();
-    return code;
+    return QuietBuild(request, &printed);
   }
 
   fs::path dir_;

@@ -14,6 +14,7 @@
 #include "build_installer.h"
 #include "installer_verify.h"
 #include "pe_fixture.h"
+#include "quiet_build.h"
 #include "signing.h"
 
 namespace fs = std::filesystem;
@@ -46,12 +47,8 @@ class TolpSigning : public ::testing::Test {
     request.manifest = Path("m.toml");
     request.output = Path("setup.exe");
     request.stub = Path("stub.exe");
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    const int code = RunBuild(request);
-    ::testing::internal::GetCapturedStdout();
-    const std::string errors = ::testing::internal::GetCapturedStderr();
-    ASSERT_EQ(code, 0) << errors;
+    std::string errors;
+    ASSERT_EQ(QuietBuild(request, &errors), 0) << errors;
   }
   void TearDown() override {
     unsetenv(kSignPasswordVariable);

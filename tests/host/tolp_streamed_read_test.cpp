@@ -16,6 +16,7 @@
 #include "installer_extract.h"
 #include "installer_verify.h"
 #include "pe_fixture.h"
+#include "quiet_build.h"
 #include "startup/block_codec.h"
 #include "startup/checksum32.h"
 #include "startup/little_endian.h"
@@ -60,12 +61,8 @@ class TolpStreamedRead : public ::testing::Test {
     request.output = Path("setup.exe");
     request.stub = Path("stub.exe");
     request.level = 1;
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    const int code = RunBuild(request);
-    ::testing::internal::GetCapturedStdout();
-    const std::string errors = ::testing::internal::GetCapturedStderr();
-    ASSERT_EQ(code, 0) << errors;
+    std::string errors;
+    ASSERT_EQ(QuietBuild(request, &errors), 0) << errors;
   }
 
   // A command's exit code, with what it printed on standard output and standard error.

@@ -16,6 +16,7 @@
 #include "installer_extract.h"
 #include "installer_verify.h"
 #include "pe_fixture.h"
+#include "quiet_build.h"
 #include "script_writer.h"
 #include "startup/checksum32.h"
 #include "startup/little_endian.h"
@@ -56,11 +57,7 @@ class TolpOutputs : public ::testing::Test {
     request.manifest = Path("m.toml");
     request.output = Path(output);
     request.stub = Path(stub);
-    ::testing::internal::CaptureStderr();
-    const int code = RunBuild(request);
-    const std::string printed = ::testing::internal::GetCapturedStderr();
-    if (errors) *errors = printed;
-    return code;
+    return QuietBuild(request, errors);
   }
   // A command's exit code, with its standard output in `printed`.
   template <class Run>

@@ -13,6 +13,7 @@
 #include "core/folder.h"
 #include "core/path.h"
 #include "core/startup_paths.h"
+#include "memory_source.h"
 #include "startup/checksum32.h"
 #include "startup/file_entry.h"
 #include "startup/little_endian.h"
@@ -29,19 +30,6 @@ void Put32(std::vector<uint8_t>& p, uint32_t v) {
   uint8_t b[4];
   StoreLE32(b, v);
   p.insert(p.end(), b, b + 4);
-}
-
-struct MemorySource {
-  const std::vector<uint8_t>* bytes;
-  size_t at = 0;
-};
-
-size_t ReadMemory(void* context, uint8_t* dest, size_t count) {
-  MemorySource& m = *static_cast<MemorySource*>(context);
-  const size_t n = count < m.bytes->size() - m.at ? count : m.bytes->size() - m.at;
-  memcpy(dest, m.bytes->data() + m.at, n);
-  m.at += n;
-  return n;
 }
 
 // One stored entry of three pieces and a bit, read in two passes: the cursor stands at its contents.

@@ -1,6 +1,6 @@
-// A block decoded on its own thread ahead of the reader: the reader gets the decoded bytes in order whatever
-// the sizes it asks for, the end after the last byte (also when it asks again), and a block that fails part
-// way ends the bytes early instead of leaving the reader waiting.
+// A payload read on a thread of its own ahead of the reader, stored or decoded: the reader gets the bytes in
+// order whatever the sizes it asks for, the end after the last byte (also when it asks again), and a block
+// that fails part way ends the bytes early instead of leaving the reader waiting.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -8,23 +8,11 @@
 #include <vector>
 
 #include "block_encoder.h"
+#include "memory_source.h"
 #include "startup/block_stream.h"
-#include "startup/decode_ahead_win.h"
+#include "startup/read_ahead_win.h"
 
 namespace {
-
-struct MemorySource {
-  const std::vector<uint8_t>* bytes;
-  size_t at = 0;
-};
-
-size_t ReadMemory(void* context, uint8_t* dest, size_t count) {
-  MemorySource& m = *static_cast<MemorySource*>(context);
-  const size_t n = count < m.bytes->size() - m.at ? count : m.bytes->size() - m.at;
-  std::memcpy(dest, m.bytes->data() + m.at, n);
-  m.at += n;
-  return n;
-}
 
 // Text-like bytes with repeats near and far, so that the block has literals, runs and copies.
 std::vector<uint8_t> SampleBytes(size_t size) {
@@ -45,7 +33,17 @@ std::vector<uint8_t> ReadAll(ByteSource source, size_t ask) {
   return out;
 }
 
-TEST(DecodeAhead, HandsOutTheDecodedBytesInOrder) {
+TEST(ReadAhead, HandsOutStoredBytesInOrder) {
+  const std::vector<uint8_t> original = SampleBytes(5 * 16384 + 99);
+  for (size_t ask : {size_t(1), size_t(1000), size_t(16384), size_t(200000)}) {
+    MemorySource source{&original};
+    ReadAhead ahead;
+    ASSERT_TRUE(StartReadAhead(ahead, ByteSource{&source, ReadMemory}, 16384));
+    EXPECT_EQ(ReadAll(ReadAheadSource(ahead), ask), original) << ask;
+  }
+}
+
+TEST(ReadAhead, HandsOutTheDecodedBytesInOrder) {
   const std::vector<uint8_t> original = SampleBytes(3 * 65536 + 777);
   std::vector<uint8_t> block;
   ASSERT_TRUE(EncodeBlock(original.data(), original.size(), &block));
@@ -53,13 +51,13 @@ TEST(DecodeAhead, HandsOutTheDecodedBytesInOrder) {
     MemorySource source{&block};
     BlockStream decoder;
     ASSERT_TRUE(OpenBlockStream(decoder, ByteSource{&source, ReadMemory}, size_t(1) << 20, 16384));
-    DecodeAhead ahead;
-    ASSERT_TRUE(StartDecodeAhead(ahead, decoder, 16384));
-    EXPECT_EQ(ReadAll(DecodeAheadSource(ahead), ask), original) << ask;
+    ReadAhead ahead;
+    ASSERT_TRUE(StartReadAhead(ahead, ByteSource{&decoder, ReadBlockStream}, 16384));
+    EXPECT_EQ(ReadAll(ReadAheadSource(ahead), ask), original) << ask;
   }
 }
 
-TEST(DecodeAhead, ABlockThatFailsPartWayEndsTheBytesEarly) {
+TEST(ReadAhead, ABlockThatFailsPartWayEndsTheBytesEarly) {
   const std::vector<uint8_t> original = SampleBytes(200000);
   std::vector<uint8_t> block;
   ASSERT_TRUE(EncodeBlock(original.data(), original.size(), &block));
@@ -67,9 +65,9 @@ TEST(DecodeAhead, ABlockThatFailsPartWayEndsTheBytesEarly) {
   MemorySource source{&block};
   BlockStream decoder;
   ASSERT_TRUE(OpenBlockStream(decoder, ByteSource{&source, ReadMemory}, size_t(1) << 20, 16384));
-  DecodeAhead ahead;
-  ASSERT_TRUE(StartDecodeAhead(ahead, decoder, 16384));
-  EXPECT_LT(ReadAll(DecodeAheadSource(ahead), 5000).size(), original.size());
+  ReadAhead ahead;
+  ASSERT_TRUE(StartReadAhead(ahead, ByteSource{&decoder, ReadBlockStream}, 16384));
+  EXPECT_LT(ReadAll(ReadAheadSource(ahead), 5000).size(), original.size());
 }
 
 }  // namespace
