@@ -35,6 +35,20 @@ std::string Shown(int fd, int reader) {
   return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
 }
 
+// A pseudo-terminal: what is written to `terminal` is read from `master`; -1 in both when none can be had.
+struct Terminal {
+  int master = -1;
+  int terminal = -1;
+};
+
+Terminal OpenTerminal() {
+  Terminal t;
+  t.master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (t.master < 0 || grantpt(t.master) != 0 || unlockpt(t.master) != 0) return Terminal();
+  t.terminal = open(ptsname(t.master), O_RDWR | O_NOCTTY);
+  return t;
+}
+
 }  // namespace
 
 TEST(ProgressLine, OnlyOnATerminal) {
@@ -44,12 +58,9 @@ TEST(ProgressLine, OnlyOnATerminal) {
   close(ends[0]);
   close(ends[1]);
 
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
-  ASSERT_GE(terminal, 0);
+  const Terminal t = OpenTerminal();
+  ASSERT_GE(t.terminal, 0);
+  const int master = t.master, terminal = t.terminal;
   const std::string shown = Shown(terminal, master);
   EXPECT_NE(shown.find("\rfile 1 of 2, 3.0 MB read, 1.0 MB written"), std::string::npos) << shown;
   EXPECT_EQ(shown.back(), '\r') << "the line is cleared at the end";
@@ -58,12 +69,9 @@ TEST(ProgressLine, OnlyOnATerminal) {
 }
 
 TEST(ProgressLine, QuietDuringTheFirstSecond) {
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
-  ASSERT_GE(terminal, 0);
+  const Terminal t = OpenTerminal();
+  ASSERT_GE(t.terminal, 0);
+  const int master = t.master, terminal = t.terminal;
   {
     ProgressLine line(terminal, ProgressLine::Clock::now() + std::chrono::hours(1));  // not yet a second
     line.Show({1, 2, 3, 4});
