@@ -20,11 +20,12 @@ NO_ARCHIVE = (
 DEFAULT_FILES = (("a.txt", b"alpha " * 50), ("b.bin", bytes(range(256)) * 8))
 
 
-def build_installer(folder, flags=(), archive="", files=DEFAULT_FILES, messages=None, window=False):
+def build_installer(folder, flags=(), archive="", files=DEFAULT_FILES, messages=None, window=False,
+                    stub="varnobe.exe"):
     """Builds folder/setup.exe with tolp from a small manifest: the given ProductFlags names, [archive] lines,
     files (name, bytes) and message texts (message 13 is MESSAGE_13 unless given); no installer window
     unless asked, and no opening question or completion box, so that a sound installer runs to its end
-    without a box."""
+    without a box. stub: the runtime program of the win32 build it is made of."""
     folder.mkdir(parents=True, exist_ok=True)
     lines = ['[product]', 'name = "Damage Test"', '', '[flags]', f'no_installer_window = {str(not window).lower()}']
     lines += ["no_opening_prompt = true", "no_completion_message = true"]
@@ -38,8 +39,9 @@ def build_installer(folder, flags=(), archive="", files=DEFAULT_FILES, messages=
     manifest = folder / "setup.toml"
     manifest.write_text("\n".join(lines) + "\n")
     output = folder / "setup.exe"
-    tolp, stub = build_root() / "host" / "tolp", build_root() / "win32" / "varnobe.exe"
-    done = subprocess.run([str(tolp), "build", str(manifest), "-o", str(output), "--stub", str(stub)],
+    tolp = build_root() / "host" / "tolp"
+    done = subprocess.run([str(tolp), "build", str(manifest), "-o", str(output),
+                           "--stub", str(build_root() / "win32" / stub)],
                           capture_output=True, text=True)
     assert done.returncode == 0, done.stderr
     return output
