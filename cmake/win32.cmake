@@ -55,9 +55,9 @@ add_executable(varnobe_linked WIN32 ${ENTRY_SOURCE} ${PROGRAM_ENTRY_SOURCE} ${UN
 set_target_properties(varnobe_linked PROPERTIES OUTPUT_NAME varnobe-linked)
 target_link_libraries(varnobe_linked PRIVATE varnobe_runtime ${RUNTIME_CRT_LIBRARIES})
 # The link map (varnobe.map) is what tests/bench/runtime_size measures. The entry is a stdcall function
-# without arguments (_UnpackEntry@0, which calls ProgramEntry). No automatic import of data: a use of imported data that would need
-# start-up code to patch it (a pseudo-relocation) fails the link instead. varnobe_sections.ld leaves the
-# libraries' unwind tables out.
+# without arguments (_UnpackEntry@0, which calls ProgramEntry). No automatic import of data: a use of
+# imported data that would need start-up code to patch it (a pseudo-relocation) fails the link instead.
+# varnobe_sections.ld leaves the libraries' unwind tables out and gathers the .unpack section.
 target_link_options(varnobe_linked PRIVATE ${RUNTIME_LINK_OPTIONS} -nodefaultlibs -nostartfiles -Wl,-e,_UnpackEntry@0
                     -Wl,--disable-auto-import -Wl,-T,${CMAKE_SOURCE_DIR}/cmake/varnobe_sections.ld -s
                     -Wl,-Map=${CMAKE_BINARY_DIR}/varnobe.map)

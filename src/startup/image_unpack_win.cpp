@@ -28,8 +28,8 @@ __attribute__((noreturn)) void ShowDamagedProgram() {
   char* out = text;
   for (const char* in = kCorruptInstallerText; *in && out < text + sizeof text - 3; ++in) {
     if (in[0] == '%' && in[1] == 'd') {
-      *out++ = '4';
-      *out++ = '0';
+      *out++ = char('0' + kErrorStubChecksum / 10);
+      *out++ = char('0' + kErrorStubChecksum % 10);
       ++in;
       continue;
     }
