@@ -63,8 +63,11 @@ target_link_options(varnobe_linked PRIVATE ${RUNTIME_LINK_OPTIONS} -nodefaultlib
                     -Wl,-Map=${CMAKE_BINARY_DIR}/varnobe.map)
 set_property(TARGET varnobe_linked APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/varnobe_sections.ld)
 if(VARNOBE_LTO)
+  # One partition: GCC 12's link-time optimiser split into several stops with an internal error in
+  # binds_to_current_def_p (the dead store pass, on Array's members) depending on how the code falls into
+  # partitions; as one unit it links every time, and the program is no larger.
   target_compile_options(varnobe_linked PRIVATE -flto)
-  target_link_options(varnobe_linked PRIVATE -flto=auto)
+  target_link_options(varnobe_linked PRIVATE -flto=auto -flto-partition=one)
 endif()
 
 # varnobe.exe is the packed form of varnobe-linked.exe, made by varnobe_pack (tools/pack), a program of the

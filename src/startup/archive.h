@@ -26,6 +26,12 @@ void ReadStub();
 // The program without its archive section: what is written as the uninstaller.
 const MemoryStream& UninstallerImage();
 
+// Starts the first pass over a payload the program file holds whole and that is read in pieces (compressed, or
+// DataInFile) on a thread of its own, below normal priority, so that it runs while the questions are asked and
+// the progress dialog opens. It shows nothing: LoadPayload takes its verdicts, in their usual order, where the
+// pass would otherwise run; anything that would need a box at the start is left to LoadPayload.
+void StartFirstPassEarly();
+
 // Assembles the payload (section, or the file with DataInFile, then the volumes, asking for them), tests its
 // checksum, decodes it when ProductFlags bit 5 is set; the cursor stands at the first file entry.
 PayloadCursor LoadPayload();

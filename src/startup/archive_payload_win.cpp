@@ -77,7 +77,8 @@ int64_t PayloadInProgramFile(const OpenedArchive& a, int64_t payload_size) {
   return a.file_size > start ? Smaller(a.file_size - start, payload_size) : 0;
 }
 
-void StartStoredSource(StoredSource& s, OpenedArchive& a, int64_t payload_size, bool first_pass) {
+// false when the program file cannot be positioned at a DataInFile payload.
+bool PositionStoredSource(StoredSource& s, OpenedArchive& a, int64_t payload_size, bool first_pass) {
   s.volume.Close();
   s.archive = &a;
   s.section = nullptr;
@@ -92,11 +93,14 @@ void StartStoredSource(StoredSource& s, OpenedArchive& a, int64_t payload_size, 
   if (!Settings().data_in_file) {
     s.section = a.section_bytes + a.header.payload_offset;
     s.section_left = in_file;
-    return;
+    return true;
   }
   s.file_left = in_file;
-  if (in_file && !a.file.Seek(int64_t(a.section.pointer_to_raw_data) + a.header.payload_offset))
-    ShowFatalError(kDataInFileUnreadable);
+  return !in_file || a.file.Seek(int64_t(a.section.pointer_to_raw_data) + a.header.payload_offset);
+}
+
+void StartStoredSource(StoredSource& s, OpenedArchive& a, int64_t payload_size, bool first_pass) {
+  if (!PositionStoredSource(s, a, payload_size, first_pass)) ShowFatalError(kDataInFileUnreadable);
 }
 
 void OpenNextVolume(StoredSource& s) {
@@ -142,10 +146,8 @@ size_t ReadStored(void* context, uint8_t* dest, size_t count) {
   return done;
 }
 
-// The rest of the stored bytes, read only for the checksum.
-void DrainStoredSource(StoredSource& s) {
-  MemoryStream scratch;
-  if (!scratch.Reserve(kPayloadPiece)) ReportOutOfMemory(kPayloadPiece);
+// The rest of the stored bytes, read only for the checksum, through scratch (kPayloadPiece bytes).
+void DrainStoredSource(StoredSource& s, MemoryStream& scratch) {
   while (ReadStored(&s, scratch.MutableData(), kPayloadPiece)) {
   }
 }
@@ -189,6 +191,38 @@ PayloadCursor DecodeWholePayload(OpenedArchive& a, size_t size) {
   return PayloadCursor{a.payload.Data(), a.payload.Size(), 0, 0};
 }
 
+// The first pass after its start: every file entry read, the block decoded to its end, the rest of the
+// stored bytes summed. It shows no box (it may run on its own thread): its verdicts are a.first_pass's.
+void FinishFirstPass(OpenedArchive& a) {
+  FirstPass& f = a.first_pass;
+  if (f.decoded) ScanFileEntries(f.cursor, a.header);
+  if (f.decoded && f.compressed) f.decoded = FinishBlockStream(a.stream.decoded);
+  DrainStoredSource(a.stored_source, f.scratch);
+}
+
+DWORD WINAPI RunFirstPass(void* context) {
+  FinishFirstPass(*static_cast<OpenedArchive*>(context));
+  return 0;
+}
+
+// The first pass on the installer's own thread, or the verdicts of the one started early.
+void TakeFirstPass(OpenedArchive& a, bool compressed) {
+  FirstPass& f = a.first_pass;
+  if (f.thread) {
+    WaitForSingleObject(static_cast<HANDLE>(f.thread), INFINITE);
+    CloseHandle(static_cast<HANDLE>(f.thread));
+    f.thread = nullptr;
+    if (a.stored_source.failed) ShowFatalError(kDataInFileUnreadable);
+    return;
+  }
+  f.compressed = compressed;
+  f.cursor = PayloadCursor();
+  f.cursor.stream = &a.stream;
+  f.decoded = StartPass(a, compressed, true);
+  if (!f.scratch.Reserve(kPayloadPiece)) ReportOutOfMemory(kPayloadPiece);
+  FinishFirstPass(a);
+}
+
 // The first pass, its verdicts in their order (checksum, then decoding) and the start of the second pass.
 PayloadCursor StreamPayload(OpenedArchive& a, size_t size, bool compressed) {
   const InstallScript& s = Settings();
@@ -198,14 +232,10 @@ PayloadCursor StreamPayload(OpenedArchive& a, size_t size, bool compressed) {
     SetProgressStep(62, 36);
   }
   PayloadStream& stream = a.stream;
-  PayloadCursor cursor;
-  cursor.stream = &stream;
-  bool decoded = StartPass(a, compressed, true);
-  if (decoded) ScanFileEntries(cursor, a.header);
-  if (decoded && compressed) decoded = FinishBlockStream(stream.decoded);
+  TakeFirstPass(a, compressed);
+  bool decoded = a.first_pass.decoded;
   const bool reaches_far = compressed && BlockStreamState(stream.decoded) == kBlockStreamFarCopy;
   if (compressed && BlockStreamState(stream.decoded) == kBlockStreamNoMemory) ReportOutOfMemory(kDecodeWindow);
-  DrainStoredSource(a.stored_source);
   if (volumes) {
     WaitMinimumStepTime(s.minimum_step_time);
     SetProgressStep(62, 36);
@@ -222,15 +252,42 @@ PayloadCursor StreamPayload(OpenedArchive& a, size_t size, bool compressed) {
   return PayloadCursor{nullptr, 0, 0, 0, &stream};
 }
 
+// Whether the payload is read in pieces, and whether it is compressed.
+bool StreamedPayload(const OpenedArchive& a, bool& compressed) {
+  const size_t size = size_t(a.header.payload_size);
+  compressed = ProductFlagSet(kFlagCompressPayload) && size != 0;
+  const int64_t available = int64_t(a.header.section_data_size) - a.header.payload_offset;
+  return compressed || Settings().data_in_file || available < int64_t(size);
+}
+
 }  // namespace
+
+void StartFirstPassEarly() {
+  OpenedArchive& a = Archive();
+  FirstPass& f = a.first_pass;
+  bool compressed = false;
+  const int64_t size = a.header.payload_size;
+  if (!StreamedPayload(a, compressed) || PayloadInProgramFile(a, size) < size) return;
+  // Anything that would need a box now is left to LoadPayload, which meets it again in its place.
+  if (!PositionStoredSource(a.stored_source, a, size, true)) return;
+  a.stored_source.on_thread = true;
+  f.compressed = compressed;
+  f.cursor = PayloadCursor();
+  f.cursor.stream = &a.stream;
+  f.decoded = StartPayloadPass(a.stream, ByteSource{&a.stored_source, ReadStored}, compressed, true);
+  const bool no_memory = !f.decoded && (!compressed || BlockStreamState(a.stream.decoded) == kBlockStreamNoMemory);
+  if (no_memory || !f.scratch.Reserve(kPayloadPiece)) return;
+  DWORD id = 0;
+  f.thread = CreateThread(nullptr, 0, RunFirstPass, &a, 0, &id);
+  if (f.thread) SetThreadPriority(static_cast<HANDLE>(f.thread), THREAD_PRIORITY_BELOW_NORMAL);
+}
 
 PayloadCursor LoadPayload() {
   OpenedArchive& a = Archive();
   const InstallScript& s = Settings();
   const size_t size = size_t(a.header.payload_size);
-  const bool compressed = ProductFlagSet(kFlagCompressPayload) && size != 0;
-  const int64_t available = int64_t(a.header.section_data_size) - a.header.payload_offset;
-  if (compressed || s.data_in_file || available < int64_t(size)) return StreamPayload(a, size, compressed);
+  bool compressed = false;
+  if (StreamedPayload(a, compressed)) return StreamPayload(a, size, compressed);
 
   const uint8_t* stored = a.section_bytes + a.header.payload_offset;
   WaitMinimumStepTime(s.minimum_step_time);

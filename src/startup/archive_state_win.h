@@ -8,6 +8,7 @@
 #include "startup/archive_header.h"
 #include "startup/archive_section.h"
 #include "startup/checksum32.h"
+#include "startup/file_entry.h"
 #include "startup/read_ahead_win.h"
 #include "startup/memory_stream.h"
 #include "startup/payload_stream.h"
@@ -32,6 +33,15 @@ struct StoredSource {
   Checksum32Stream sum;
 };
 
+// The first pass's state and verdicts. A pass started early (StartFirstPassEarly) runs on `thread`.
+struct FirstPass {
+  void* thread = nullptr;
+  bool compressed = false;
+  bool decoded = false;   // the block's head was right and, once the pass is over, the block decoded
+  PayloadCursor cursor;   // reads every entry
+  MemoryStream scratch;   // the stored bytes after the block, read for the checksum only
+};
+
 struct OpenedArchive {
   File file;                          // the program's own file, open for reading
   int64_t file_size = 0;
@@ -42,6 +52,7 @@ struct OpenedArchive {
   MemoryStream payload;               // a payload decoded whole (copies reaching beyond the window)
   StoredSource stored_source;         // a payload read in pieces
   PayloadStream stream;
+  FirstPass first_pass;
   ReadAhead read_ahead;               // the second pass
 };
 

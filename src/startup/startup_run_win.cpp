@@ -12,6 +12,7 @@ void RunInstallation() {
   const int error = LoadInstallScript(script, OpenedArchiveHeader().settings_key, InstallerFileSize());
   if (error) ArchiveError(error);
   ReadStub();
+  StartFirstPassEarly();
 
   InstallRun run;
   RunInstallationSequence(run);

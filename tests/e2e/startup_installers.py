@@ -21,14 +21,15 @@ DEFAULT_FILES = (("a.txt", b"alpha " * 50), ("b.bin", bytes(range(256)) * 8))
 
 
 def build_installer(folder, flags=(), archive="", files=DEFAULT_FILES, messages=None, window=False,
-                    stub="varnobe.exe"):
+                    stub="varnobe.exe", prompt=False):
     """Builds folder/setup.exe with tolp from a small manifest: the given ProductFlags names, [archive] lines,
     files (name, bytes) and message texts (message 13 is MESSAGE_13 unless given); no installer window
     unless asked, and no opening question or completion box, so that a sound installer runs to its end
-    without a box. stub: the runtime program of the win32 build it is made of."""
+    without a box. stub: the runtime program of the win32 build it is made of; prompt: the opening question
+    is asked."""
     folder.mkdir(parents=True, exist_ok=True)
     lines = ['[product]', 'name = "Damage Test"', '', '[flags]', f'no_installer_window = {str(not window).lower()}']
-    lines += ["no_opening_prompt = true", "no_completion_message = true"]
+    lines += ["no_completion_message = true"] + ([] if prompt else ["no_opening_prompt = true"])
     lines += [f"{flag} = true" for flag in flags]
     texts = {13: MESSAGE_13.format("%d"), **(messages or {})}
     lines += ['', '[archive]', 'name = "Data"', archive, '', '[messages.English]']

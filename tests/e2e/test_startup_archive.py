@@ -87,6 +87,36 @@ def test_late_damage_shows_message_13(wine, tmp_path, what, damage, code):
     assert fatal_text(wine, path) == MESSAGE_13.format(code)
 
 
+# The first pass runs while the questions are asked; what it finds shows only where extraction begins.
+AFTER_QUESTIONS = [
+    ("compressed, checksum", ("compress_payload",), "", LATE[0][1], 55),
+    ("compressed, decoding", ("compress_payload",), "data_in_file = true", LATE[1][1], 60),
+    ("data in file, entry name", (), "data_in_file = true", LATE[1][1], 70),
+]
+
+
+@pytest.mark.parametrize("what, flags, archive, damage, code", AFTER_QUESTIONS,
+                         ids=[c[0] for c in AFTER_QUESTIONS])
+def test_damage_shows_after_the_questions(wine, tmp_path, what, flags, archive, damage, code):
+    path = damaged_in_place(build_installer(tmp_path / "build", flags=flags, archive=archive, prompt=True), damage)
+    refused = wine.robot(command_line(path), """
+        box text*="This will install"
+        answer no
+        exit 1
+    """)
+    assert refused.ok, refused.summary()
+    assert [box.caption for box in refused.boxes] == ["Damage Test Setup"]
+    run = wine.robot(command_line(path), """
+        box text*="This will install"
+        answer yes
+        box caption="FATAL ERROR"
+        answer ok
+        exit 1
+    """)
+    assert run.ok, run.summary()
+    assert [box.text for box in run.boxes][1:] == [MESSAGE_13.format(code)]
+
+
 def test_own_file_named_without_extension_gets_exe(wine, tmp_path):
     path = build_installer(tmp_path / "build")
     copy = damaged_copy(path, lambda i: i.set_pe("NumberOfSections", 3))
