@@ -152,14 +152,6 @@ void DrainStoredSource(StoredSource& s, MemoryStream& scratch) {
   }
 }
 
-// Starts a pass over the payload; false when the block's head is already wrong.
-bool StartPass(OpenedArchive& a, bool compressed, bool first_pass) {
-  StartStoredSource(a.stored_source, a, a.header.payload_size, first_pass);
-  if (StartPayloadPass(a.stream, ByteSource{&a.stored_source, ReadStored}, compressed, first_pass)) return true;
-  if (!compressed || BlockStreamState(a.stream.decoded) == kBlockStreamNoMemory) ReportOutOfMemory(kDecodeWindow);
-  return false;
-}
-
 // The second pass. A compressed payload in the installer file is decoded on a thread of its own ahead of the
 // extraction. With volumes, which may have to be asked for, and for a stored payload (reading ahead gained
 // nothing measurable there) the installer's thread reads as it goes.
@@ -175,7 +167,10 @@ void StartSecondPass(OpenedArchive& a, bool compressed, bool volumes) {
       return;
     }
   }
-  StartPass(a, compressed, false);
+  StartStoredSource(a.stored_source, a, a.header.payload_size, false);
+  if (!StartPayloadPass(stream, ByteSource{&a.stored_source, ReadStored}, compressed, false) &&
+      (!compressed || BlockStreamState(stream.decoded) == kBlockStreamNoMemory))
+    ReportOutOfMemory(kDecodeWindow);
 }
 
 // A block whose copies reach farther back than the window: the old way, the stored bytes assembled at
@@ -189,6 +184,19 @@ PayloadCursor DecodeWholePayload(OpenedArchive& a, size_t size) {
   a.payload = std::move(decoded);
   WaitMinimumStepTime(Settings().minimum_step_time);
   return PayloadCursor{a.payload.Data(), a.payload.Size(), 0, 0};
+}
+
+// The first pass's start, on a positioned stored source: the block's head read (a wrong one is a verdict),
+// the memory of the pass had. Returns the size of what could not be had, 0 when all is there.
+size_t OpenFirstPass(OpenedArchive& a, bool compressed) {
+  FirstPass& f = a.first_pass;
+  f.compressed = compressed;
+  f.cursor = PayloadCursor();
+  f.cursor.stream = &a.stream;
+  f.decoded = StartPayloadPass(a.stream, ByteSource{&a.stored_source, ReadStored}, compressed, true);
+  if (!f.decoded && (!compressed || BlockStreamState(a.stream.decoded) == kBlockStreamNoMemory))
+    return kDecodeWindow;
+  return f.scratch.Reserve(kPayloadPiece) ? 0 : kPayloadPiece;
 }
 
 // The first pass after its start: every file entry read, the block decoded to its end, the rest of the
@@ -215,11 +223,8 @@ void TakeFirstPass(OpenedArchive& a, bool compressed) {
     if (a.stored_source.failed) ShowFatalError(kDataInFileUnreadable);
     return;
   }
-  f.compressed = compressed;
-  f.cursor = PayloadCursor();
-  f.cursor.stream = &a.stream;
-  f.decoded = StartPass(a, compressed, true);
-  if (!f.scratch.Reserve(kPayloadPiece)) ReportOutOfMemory(kPayloadPiece);
+  StartStoredSource(a.stored_source, a, a.header.payload_size, true);
+  if (const size_t missing = OpenFirstPass(a, compressed)) ReportOutOfMemory(missing);
   FinishFirstPass(a);
 }
 
@@ -233,7 +238,7 @@ PayloadCursor StreamPayload(OpenedArchive& a, size_t size, bool compressed) {
   }
   PayloadStream& stream = a.stream;
   TakeFirstPass(a, compressed);
-  bool decoded = a.first_pass.decoded;
+  const bool decoded = a.first_pass.decoded;
   const bool reaches_far = compressed && BlockStreamState(stream.decoded) == kBlockStreamFarCopy;
   if (compressed && BlockStreamState(stream.decoded) == kBlockStreamNoMemory) ReportOutOfMemory(kDecodeWindow);
   if (volumes) {
@@ -271,12 +276,7 @@ void StartFirstPassEarly() {
   // Anything that would need a box now is left to LoadPayload, which meets it again in its place.
   if (!PositionStoredSource(a.stored_source, a, size, true)) return;
   a.stored_source.on_thread = true;
-  f.compressed = compressed;
-  f.cursor = PayloadCursor();
-  f.cursor.stream = &a.stream;
-  f.decoded = StartPayloadPass(a.stream, ByteSource{&a.stored_source, ReadStored}, compressed, true);
-  const bool no_memory = !f.decoded && (!compressed || BlockStreamState(a.stream.decoded) == kBlockStreamNoMemory);
-  if (no_memory || !f.scratch.Reserve(kPayloadPiece)) return;
+  if (OpenFirstPass(a, compressed)) return;
   DWORD id = 0;
   f.thread = CreateThread(nullptr, 0, RunFirstPass, &a, 0, &id);
   if (f.thread) SetThreadPriority(static_cast<HANDLE>(f.thread), THREAD_PRIORITY_BELOW_NORMAL);
