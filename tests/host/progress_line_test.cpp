@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -23,16 +24,27 @@ TEST(ProgressText, Figures) {
 
 namespace {
 
+// Everything `reader` gets until nothing more comes for 200 ms: a pseudo-terminal hands what was written on
+// to its reader a little later, and in pieces, so one read may find only part of it (or nothing yet).
+std::string ReadAll(int reader) {
+  std::string text;
+  pollfd ready = {reader, POLLIN, 0};
+  char buffer[512];
+  while (poll(&ready, 1, 200) > 0) {
+    const ssize_t n = read(reader, buffer, sizeof buffer);
+    if (n <= 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  return text;
+}
+
 // What a ProgressLine, started long enough ago to show, writes to `fd` (read back through `reader`).
 std::string Shown(int fd, int reader) {
   {
     ProgressLine line(fd, ProgressLine::Clock::now() - std::chrono::seconds(5));
     line.Show({1, 2, 3 << 20, 1 << 20});
   }
-  fcntl(reader, F_SETFL, O_NONBLOCK);
-  char buffer[512];
-  const ssize_t n = read(reader, buffer, sizeof buffer);
-  return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+  return ReadAll(reader);
 }
 
 // A pseudo-terminal: what is written to `terminal` is read from `master`; -1 in both when none can be had.
@@ -76,9 +88,7 @@ TEST(ProgressLine, QuietDuringTheFirstSecond) {
     ProgressLine line(terminal, ProgressLine::Clock::now() + std::chrono::hours(1));  // not yet a second
     line.Show({1, 2, 3, 4});
   }
-  fcntl(master, F_SETFL, O_NONBLOCK);
-  char buffer[64];
-  EXPECT_LE(read(master, buffer, sizeof buffer), 0);
+  EXPECT_EQ(ReadAll(master), "");
   close(terminal);
   close(master);
 }
