@@ -158,7 +158,7 @@ bool PrepareFolder(InstallRun& run, const FileEntry& entry, const String& path) 
   if (IsSameFolder(folder, install_dir)) return true;
   if (!IsSameFolder(folder, run.prepared_folder)) {
     const bool existed = FolderExists(folder);
-    if (!CreateFolderTree(folder)) {
+    if (!existed && !CreateFolderTree(folder)) {
       const String reason = LastErrorLine();
       run.error_report.AppendFormat("%s %s\r\n%s\r\nNot installed: %s\r\n\r\n",
                                     GetMessageText(kMessageFolderFailed), folder.c_str(), reason.c_str(), path.c_str());
