@@ -152,6 +152,12 @@ void DrainStoredSource(StoredSource& s, MemoryStream& scratch) {
   }
 }
 
+// Whether a pass over the payload that did not start lacked the decoder's memory (a stored payload's pass
+// fails for nothing else); otherwise the block's head was wrong, which is a verdict of its own.
+bool LackedDecoderMemory(const OpenedArchive& a, bool compressed) {
+  return !compressed || BlockStreamState(a.stream.decoded) == kBlockStreamNoMemory;
+}
+
 // The second pass. A compressed payload in the installer file is decoded on a thread of its own ahead of the
 // extraction. With volumes, which may have to be asked for, and for a stored payload (reading ahead gained
 // nothing measurable there) the installer's thread reads as it goes.
@@ -169,7 +175,7 @@ void StartSecondPass(OpenedArchive& a, bool compressed, bool volumes) {
   }
   StartStoredSource(a.stored_source, a, a.header.payload_size, false);
   if (!StartPayloadPass(stream, ByteSource{&a.stored_source, ReadStored}, compressed, false) &&
-      (!compressed || BlockStreamState(stream.decoded) == kBlockStreamNoMemory))
+      LackedDecoderMemory(a, compressed))
     ReportOutOfMemory(kDecodeWindow);
 }
 
@@ -194,8 +200,7 @@ size_t OpenFirstPass(OpenedArchive& a, bool compressed) {
   f.cursor = PayloadCursor();
   f.cursor.stream = &a.stream;
   f.decoded = StartPayloadPass(a.stream, ByteSource{&a.stored_source, ReadStored}, compressed, true);
-  if (!f.decoded && (!compressed || BlockStreamState(a.stream.decoded) == kBlockStreamNoMemory))
-    return kDecodeWindow;
+  if (!f.decoded && LackedDecoderMemory(a, compressed)) return kDecodeWindow;
   return f.scratch.Reserve(kPayloadPiece) ? 0 : kPayloadPiece;
 }
 
