@@ -44,10 +44,24 @@ HWND CreateProgressBar(HWND dialog) {
                          static_cast<HINSTANCE>(Process().ModuleInstance), nullptr);
 }
 
+// Windows draws the controls of a program without a visual-styles manifest, like this one, in the classic
+// look. Wine draws the bar with its theme instead, stretching the theme's bitmap at every move: about 10 ms
+// each there, more than a tenth of a silent installation. The bar is told to use no theme, which is the
+// look Windows gives it anyway; where there is no uxtheme (Windows 9x, NT 4, 2000) nothing needs turning off.
+void DrawWithoutTheme(HWND bar) {
+  HMODULE library = LoadSystemLibrary("uxtheme.dll");
+  if (!library) return;
+  using SetWindowThemeFunction = HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR);
+  auto set_theme = reinterpret_cast<SetWindowThemeFunction>(
+      reinterpret_cast<void*>(GetProcAddress(library, "SetWindowTheme")));
+  if (set_theme) set_theme(bar, L" ", L" ");
+}
+
 void InitProgressDialog(HWND dialog, const ProgressOptions& options) {
   SetWindowLongPtrA(dialog, DWLP_USER, options.cancel_disabled);
   PlaceDialog(dialog, options.position);
   Process().ProgressBar = CreateProgressBar(dialog);
+  if (Process().ProgressBar) DrawWithoutTheme(static_cast<HWND>(Process().ProgressBar));
   Process().ProgressPercent = -1;
   SetMessageText(dialog, IDC_DECLINE, 49);
   if (options.cancel_disabled) EnableWindow(GetDlgItem(dialog, IDC_DECLINE), FALSE);
