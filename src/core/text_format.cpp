@@ -171,15 +171,13 @@ struct Decimal {
       fraction[0] = static_cast<char>(fraction[0] + 5);  // the halved fraction is below 0.5
     }
   }
-  // Rounds to `places` fraction digits, half to even.
+  // Rounds to `places` fraction digits, a tie away from zero, as Windows' C library does ("%.2f" of 1.125 is
+  // "1.13"): the digits are exact, so a tie is a 5 followed by nothing.
   void Round(int places) {
     if (fraction_count <= places) return;
     const int next = fraction[places];
-    bool rest = false;
-    for (int i = places + 1; i < fraction_count && !rest; ++i) rest = fraction[i] != 0;
-    const int last = places > 0 ? fraction[places - 1] : whole_count > 0 ? whole[0] : 0;
     fraction_count = places;
-    if (next < 5 || (next == 5 && !rest && last % 2 == 0)) return;
+    if (next < 5) return;
     for (int i = places - 1; i >= 0; --i) {
       if (++fraction[i] < 10) return;
       fraction[i] = 0;

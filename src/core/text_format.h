@@ -5,8 +5,9 @@
 //
 //   Conversions: d i u o x X c s % and f F. Flags "-+ #0", a width and a precision, "*" for either (a
 //   negative "*" width means "-"). Length modifiers hh h l ll j z t and I64 choose the argument's type as in C.
-//   %f is exact: the decimal digits of the double's binary value, rounded half to even ("%.1f" of 0.25 is
-//   "0.2", of 0.35 "0.3"); infinities and NaNs are "inf" and "nan" ("INF", "NAN" for %F).
+//   %f is exact: the decimal digits of the double's binary value, a tie rounded away from zero as msvcrt.dll
+//   rounds it ("%.1f" of 0.25 is "0.3", of 0.35, stored a little below, "0.3"; "%.0f" of -0.5 is "-1");
+//   infinities and NaNs are "inf" and "nan" ("INF", "NAN" for %F).
 //   %s of a null pointer is "(null)", cut by the precision like any text.
 //   Anything else after a '%' (%n, %e, %p, "%1.2.3d", ...) is copied as it stands.
 //

@@ -257,9 +257,9 @@ TEST(String, Formatting) {
   s.Format("%s-%d", "a", 7);
   EXPECT_STREQ(s.c_str(), "a-7");
   s.AppendFormat("/%05.1f", 2.25);
-  EXPECT_STREQ(s.c_str(), "a-7/002.2");
+  EXPECT_STREQ(s.c_str(), "a-7/002.3");  // a tie rounds away from zero
   s.Format("[%s]", s.c_str());  // an argument may be the String's own text
-  EXPECT_STREQ(s.c_str(), "[a-7/002.2]");
+  EXPECT_STREQ(s.c_str(), "[a-7/002.3]");
   EXPECT_STREQ(FormatString("%x", 255).c_str(), "ff");
   s.Format("%s", "");
   EXPECT_EQ(s.Capacity(), 0);
@@ -282,7 +282,7 @@ TEST(String, NumberTexts) {
     const char* text;
   } reals[] = {
       {2.50, -1, "2.5"}, {3.000, -1, "3"},   {0.0, -1, "0"},         {-1.25, -1, "-1.25"},
-      {100.0, -1, "100"}, {2.5, 2, "2.50"}, {2.5, 0, "2"},          {1234.5678, 1, "1234.6"},
+      {100.0, -1, "100"}, {2.5, 2, "2.50"}, {2.5, 0, "3"},          {1234.5678, 1, "1234.6"},
       {0.0000004, -1, "0"}, {1e7, -1, "10000000"},
   };
   for (auto& c : reals) EXPECT_STREQ(RealText(c.value, c.decimals).c_str(), c.text) << c.value;

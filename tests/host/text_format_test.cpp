@@ -65,11 +65,11 @@ TEST(FormatText, IntegersAndTextsLikeThePlatform) {
 }
 
 TEST(FormatText, RealsLikeThePlatform) {
-  // The version message, the size texts, the real variables ("%.6f") and the rounding of ties: exact binary
-  // values, half to even.
-  EXPECT_LIKE_PLATFORM("%.1f|%.1f|%.1f|%.1f|%.1f", 1.0, 2.5, 0.25, 0.35, 0.05);
-  EXPECT_LIKE_PLATFORM("%.2f KB|%.2f MB|%.2f|%.2f|%.2f", 1.5, 1023.995, 1.005, 0.125, 0.375);
-  EXPECT_LIKE_PLATFORM("%.0f|%.0f|%.0f|%.0f|%#.0f|%+.0f", 0.5, 1.5, 2.5, -0.5, 3.0, 2.5);
+  // The version message, the size texts and the real variables ("%.6f"), on values without an exact tie
+  // (0.35 and 1.005 are stored a little below, 1023.995 and 0.05 a little above).
+  EXPECT_LIKE_PLATFORM("%.1f|%.1f|%.1f|%.1f", 1.0, 2.25 + 0.01, 0.35, 0.05);
+  EXPECT_LIKE_PLATFORM("%.2f KB|%.2f MB|%.2f|%.2f", 1.5, 1023.995, 1.005, 2.675);
+  EXPECT_LIKE_PLATFORM("%.0f|%.0f|%#.0f|%+.0f", 0.4, 1.6, 3.0, -2.7);
   EXPECT_LIKE_PLATFORM("%.6f|%.6f|%.6f|%f|%f|%f", 1e-7, 5e-7, 5.0000001e-7, -0.0, 123456.789, -2.5);
   EXPECT_LIKE_PLATFORM("%08.3f|%-8.1f|%+8.2f|% f|%5.1f|%.*f", -3.14159, 2.0, 2.0, 1.0, 99.96, 3, 2.0 / 3);
   EXPECT_LIKE_PLATFORM("%.20f|%.17f|%.3f|%.0f", 0.1, 1.0 / 3, 1e-320, 4503599627370495.5);
@@ -78,6 +78,27 @@ TEST(FormatText, RealsLikeThePlatform) {
   const double inf = HUGE_VAL;
   EXPECT_LIKE_PLATFORM("%f|%F|%5f|%-6f|%+f|%08f", inf, inf, -inf, inf, inf, inf);
   EXPECT_LIKE_PLATFORM("%f|%F|%6f", NAN, NAN, NAN);
+}
+
+// Exact ties round away from zero, as in msvcrt.dll, the C library of the Windows the program runs on; the
+// texts are those it printed under Wine. glibc rounds these to even.
+TEST(FormatText, TiesRoundAwayFromZeroAsOnWindows) {
+  const struct {
+    const char* format;
+    double value;
+    const char* text;
+  } cases[] = {
+      {"%.2f KB", 1152 / 1024.0, "1.13 KB"}, {"%.2f MB", 1664 / 1024.0, "1.63 MB"}, {"%.2f", 0.125, "0.13"},
+      {"%.2f", 0.375, "0.38"},               {"%.1f", 0.25, "0.3"},                 {"%.1f", 2.5, "2.5"},
+      {"%.0f", 0.5, "1"},                    {"%.0f", 2.5, "3"},                    {"%.0f", -0.5, "-1"},
+      {"%+.0f", 1.5, "+2"},                  {"%.0f", 9.5, "10"},                   {"%.2f", 9.995, "9.99"},
+      {"%.0f", 4503599627370495.5, "4503599627370496"},
+  };
+  for (const auto& c : cases) {
+    char text[64];
+    FormatText(text, sizeof text, c.format, c.value);
+    EXPECT_STREQ(text, c.text) << c.format << " of " << c.value;
+  }
 }
 
 // Subnormals and the smallest double have the longest expansions: 1074 fraction digits.
