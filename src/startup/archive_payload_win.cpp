@@ -105,7 +105,7 @@ void StartStoredSource(StoredSource& s, OpenedArchive& a, int64_t payload_size, 
 
 void OpenNextVolume(StoredSource& s) {
   if (s.first_pass) SetProgressPercent(int(5 + (s.payload_size - s.missing) * 30 / s.payload_size));
-  const String path = VolumeFilePath(FolderPart(ProgramFilePath()), Settings().archive_name, s.volume_number);
+  const String path = VolumeFilePath(ModuleFolderOf(ProgramFilePath()), Settings().archive_name, s.volume_number);
   WaitForVolume(s.volume, path, s.serial, s.volume_number);
   ++s.serial;
   ++s.volume_number;
