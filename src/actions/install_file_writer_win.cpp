@@ -17,6 +17,7 @@
 #include "startup/archive_errors.h"
 #include "startup/install_script.h"
 #include "startup/process_state.h"
+#include "ui/progress.h"
 #include "ui/text_table.h"
 
 namespace {
@@ -205,6 +206,7 @@ bool WriteContents(File& file, FileContents& contents) {
   size_t count = 0;
   while (const uint8_t* piece = NextContentsPiece(*contents.pieces, &count)) {
     if (!file.Write(piece, static_cast<int>(count))) return false;
+    ShowDueProgress();
   }
   return true;
 }

@@ -82,10 +82,12 @@ void ChangePath(InstallRun& run) {
   if (ProductFlagSet(kFlagAddToPath)) run.error_report += ModifyPath(true);
 }
 
-// From here on a cancel would leave a registration without its data file.
+// From the registration on a cancel would leave it without its data file; a product that does not register
+// can still be cancelled.
 void Register(InstallRun& run) {
+  if (!Registered()) return;
   DisableProgressCancel();
-  if (Registered()) RegisterProduct(run);
+  RegisterProduct(run);
 }
 
 void RunBatchOf(const String& setting, int additions, int quiet_bit) {

@@ -15,7 +15,8 @@ void DisableProgressCancel();
 // Destroys the progress dialog if it exists and forgets its handles.
 void CloseProgressDialog();
 
-// Moves the bar to `percent` (0..100) when it exists, then pumps; returns what PumpMessages returned.
+// Moves the bar to `percent` (0..100) when it exists, then pumps; returns what PumpMessages returned. A status
+// line passed over is shown first: the items are done, and their last text is the one that stays.
 bool SetProgressPercent(int percent);
 
 // The same for a loop over many small items (the files of an extraction, say), then PollMessages: a position
@@ -28,9 +29,13 @@ void SetItemProgressPercent(int percent);
 // of a product pass by far faster than anyone reads them, and each repaint costs more than a small file.
 void SetProgressText(const char* text);
 
-// Shows the status line and the bar position last passed over, if any: before a box, the dialog shows where
-// the run is.
+// Shows the status line and the bar position last passed over, if any: before a box or a wait, the dialog
+// shows where the run is.
 void CatchUpProgress();
+
+// The same for what was passed over at least 100 ms ago, so that the dialog is never further behind than
+// that: called between the pieces of an item that takes long, such as a large file.
+void ShowDueProgress();
 
 // Starts a step: its start time, message `message` as the status line, the bar at `percent`.
 void SetProgressStep(int message, int percent);

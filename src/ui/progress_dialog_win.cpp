@@ -78,9 +78,11 @@ INT_PTR CALLBACK ProgressDialogProc(HWND dialog, UINT message, WPARAM wparam, LP
 }
 
 // A status line or a bar position that comes within this time of the one shown last is passed over: the next
-// one after the interval, or the next step's, takes its place. Repainting for each of thousands of small files
-// took longer than writing them.
+// one after the interval, or the next step's, takes its place, and an item that takes longer than this shows
+// it while it runs. Repainting for each of thousands of small files took longer than writing them.
 constexpr uint32_t kRepaintInterval = 100;
+
+bool IntervalPassed(uint32_t since) { return GetTickCount() - since >= kRepaintInterval; }
 
 // The new text is painted at once; only the status line changed, so only it is painted.
 void ShowStatusLine(HWND dialog, const char* text) {
@@ -99,9 +101,15 @@ void MoveProgressBar(int percent) {
   Process().ProgressBarTick = GetTickCount();
 }
 
+// The text passed over last, if any, shown now.
+void ShowPassedStatusLine() {
+  HWND dialog = static_cast<HWND>(Process().ProgressDialog);
+  if (dialog && Process().ProgressTextBehind) ShowStatusLine(dialog, Process().ProgressTextPassed.c_str());
+}
+
 // A text passed over is kept, for CatchUpProgress.
 void TakeStatusLine(HWND dialog, const char* text) {
-  if (GetTickCount() - Process().ProgressTextTick >= kRepaintInterval) {
+  if (IntervalPassed(Process().ProgressTextTick)) {
     ShowStatusLine(dialog, text);
     return;
   }
@@ -143,13 +151,14 @@ void CloseProgressDialog() {
 
 bool SetProgressPercent(int percent) {
   Process().ProgressPercentAsked = percent;
+  ShowPassedStatusLine();
   MoveProgressBar(percent);
   return PumpMessages();
 }
 
 void SetItemProgressPercent(int percent) {
   Process().ProgressPercentAsked = percent;
-  if (GetTickCount() - Process().ProgressBarTick >= kRepaintInterval) MoveProgressBar(percent);
+  if (IntervalPassed(Process().ProgressBarTick)) MoveProgressBar(percent);
   PollMessages();
 }
 
@@ -160,10 +169,15 @@ void SetProgressText(const char* text) {
 }
 
 void CatchUpProgress() {
-  HWND dialog = static_cast<HWND>(Process().ProgressDialog);
-  if (!dialog) return;
-  if (Process().ProgressTextBehind) ShowStatusLine(dialog, Process().ProgressTextPassed.c_str());
+  ShowPassedStatusLine();
   if (Process().ProgressPercentAsked >= 0) MoveProgressBar(Process().ProgressPercentAsked);
+}
+
+void ShowDueProgress() {
+  if (Process().ProgressTextBehind && IntervalPassed(Process().ProgressTextTick)) ShowPassedStatusLine();
+  if (Process().ProgressPercentAsked >= 0 && IntervalPassed(Process().ProgressBarTick)) {
+    MoveProgressBar(Process().ProgressPercentAsked);
+  }
 }
 
 void SetProgressStep(int message, int percent) {
@@ -177,6 +191,7 @@ void RecordStepStart() { Process().StepStartTick = GetTickCount(); }
 
 void WaitMinimumStepTime(int milliseconds) {
   if (Process().AutomaticMode) return;
+  CatchUpProgress();
   for (int round = 0; round < milliseconds; ++round) {
     if (PumpMessages()) return;
     uint32_t now = GetTickCount();

@@ -5,6 +5,8 @@ import os
 import subprocess
 from datetime import datetime
 
+import pytest
+
 from harness import build_root, command_line
 from products import build_product, read_log
 
@@ -108,12 +110,17 @@ def test_cancel_after_the_files_ends_the_run_and_keeps_them(wine, tmp_path):
     assert not wine.registry.has_key(r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Cancel Key")
 
 
-def test_cancel_is_disabled_once_the_product_registers(wine, tmp_path):
+@pytest.mark.parametrize("registers", [True, False])
+def test_cancel_is_disabled_once_the_product_registers(wine, tmp_path, registers):
     manifest = CANCEL.replace("minimum_step_time = 5000", "minimum_step_time = 1500").replace(
         "no_opening_prompt = true", "no_opening_prompt = true\nno_completion_message = true")
+    if not registers:  # nothing is left half made by a cancel: it stays possible up to the end
+        manifest = manifest.replace("register_uninstall = true\n", "")
     installer = build_product(tmp_path / "product", manifest, {"a.txt": b"a", "b.txt": b"b"})
-    run = wine.robot(command_line(installer), '''
+    # The files pass faster than their lines are painted, but the last one's stays for the step's wait.
+    run = wine.robot(command_line(installer), r'''
         timeout 60
+        window caption="Cancel Product Setup" ctl1011="b.txt -> C:\\Cancelled\\b.txt"
         window caption="Cancel Product Setup" ctl1011="The installation is complete."
         snapshot
         exit 1
@@ -121,4 +128,4 @@ def test_cancel_is_disabled_once_the_product_registers(wine, tmp_path):
     assert run.ok, run.summary()
     last = [w for w in run.windows if w.caption == "Cancel Product Setup"][-1]
     assert last.control(1011).text == "The installation is complete."
-    assert not last.control(1003).enabled
+    assert last.control(1003).enabled == (not registers)

@@ -1,6 +1,6 @@
 // The progress dialog under a flood of small items: positions and status lines within 100 ms of the last one
-// shown are passed over, the steps and SetProgressPercent always show, and CatchUpProgress shows what was
-// passed over (before a box). The dialog is a plain window with the status line and a real progress bar.
+// shown are passed over, the steps and SetProgressPercent always show, CatchUpProgress shows what was
+// passed over (before a box or a wait), and ShowDueProgress what was passed over once the interval is over. The dialog is a plain window with the status line and a real progress bar.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -95,6 +95,35 @@ TEST(ProgressThrottle, StatusLinesWithinTheIntervalShowAtTheCatchUp) {
   SetProgressText("fourth.txt -> C:\\Demo\\fourth.txt");
   CatchUpProgress();
   EXPECT_EQ(StatusLine(w.dialog), "fourth.txt -> C:\\Demo\\fourth.txt");
+  CloseProgressDialog();
+}
+
+// A large file after small ones: what was passed over shows while it is written, once the interval is over,
+// and the move to the next step shows the last file's line.
+TEST(ProgressThrottle, WhatWasPassedOverShowsOnceTheIntervalIsOverAndAtTheNextStep) {
+  const ProgressWindows w = MakeProgressWindows();
+  SetProgressPercent(45);
+  Process().ProgressTextTick = GetTickCount() - 1000;
+  SetProgressText("small.txt -> C:\\Demo\\small.txt");
+  const DWORD start = GetTickCount();
+  SetItemProgressPercent(65);
+  SetProgressText("next.txt -> C:\\Demo\\next.txt");
+  ShowDueProgress();
+  if (!Stalled(start)) {
+    EXPECT_EQ(BarPosition(w.bar), 45) << "still within the interval";
+    EXPECT_EQ(StatusLine(w.dialog), "small.txt -> C:\\Demo\\small.txt");
+  }
+
+  Process().ProgressBarTick = GetTickCount() - 1000;
+  Process().ProgressTextTick = GetTickCount() - 1000;
+  ShowDueProgress();
+  EXPECT_EQ(BarPosition(w.bar), 65);
+  EXPECT_EQ(StatusLine(w.dialog), "next.txt -> C:\\Demo\\next.txt");
+
+  SetProgressText("last.txt -> C:\\Demo\\last.txt");
+  SetProgressPercent(87);
+  EXPECT_EQ(StatusLine(w.dialog), "last.txt -> C:\\Demo\\last.txt") << "the files are done: the last line stays";
+  EXPECT_EQ(BarPosition(w.bar), 87);
   CloseProgressDialog();
 }
 
