@@ -15,18 +15,19 @@ PROMPT = "Insert volume {} (drive Z)."
 WRONG = "That is not the right volume.\r\n\r\n"
 
 
-def build(tmp_path, data_in_file=False):
+def build(tmp_path, data_in_file=False, folder="build"):
     archive = "volume_size = 120000\nfirst_volume_serial = 7" + ("\ndata_in_file = true" if data_in_file else "")
-    path = build_installer(tmp_path / "build", archive=archive, files=(("big.bin", BIG),), messages=MESSAGES)
+    path = build_installer(tmp_path / folder, archive=archive, files=(("big.bin", BIG),), messages=MESSAGES)
     volumes = sorted(path.parent.glob("Data*.ZEP"))
     assert [v.name for v in volumes] == ["Data2.ZEP", "Data3.ZEP"]
     assert [struct.unpack_from("<I", v.read_bytes())[0] for v in volumes] == [7, 8]
     return path
 
 
-@pytest.mark.parametrize("data_in_file", [False, True], ids=["in-section", "data-in-file"])
-def test_volumes_complete_the_payload(wine, tmp_path, data_in_file):
-    path = build(tmp_path, data_in_file)
+@pytest.mark.parametrize("data_in_file, folder", [(False, "build"), (True, "build"), (False, "disk;1")],
+                         ids=["in-section", "data-in-file", "folder-with-semicolon"])
+def test_volumes_complete_the_payload(wine, tmp_path, data_in_file, folder):
+    path = build(tmp_path, data_in_file, folder)
     run = wine.robot(command_line(path), "exit 1")
     assert run.ok, run.summary()
     assert run.boxes == [] and run.exit_code == 1
