@@ -138,7 +138,7 @@ void LeaveInstallFolder() { SetCurrentDirectoryA(GetStartupPaths().temp_dir.c_st
 void RunRecordBatch(Uninstallation& u, const char* value, const String& folder, int quiet_bit) {
   const String text = u.record.ReadText(value, "");
   if (text.IsEmpty()) return;
-  RunBatch(folder, ProductFlagSet(quiet_bit), BatchText(text, ""));
+  RunBatch(folder, ProductFlagSet(quiet_bit), text);
   u.record.DeleteValue(value);
 }
 
