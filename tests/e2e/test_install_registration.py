@@ -2,7 +2,7 @@
 programs (its values as the prefix's registry holds them), the uninstaller program with its file time, and
 Uninstall.DAT byte for byte; a record written over an older one, and one the registry refuses."""
 
-from datetime import datetime
+from datetime import datetime, timedelta
 from zoneinfo import ZoneInfo
 
 from harness import command_line, windows_path
@@ -116,9 +116,12 @@ def test_registered_install_leaves_record_uninstaller_and_data_file(wine, tmp_pa
     }
     assert [wine.registry.value_type(key, n) for n in ("ProgramFolder", "EstimatedSize", "ProductFlags")] == [
         REG_EXPAND_SZ, REG_DWORD, REG_SZ]
-    when = datetime.strptime(install_date[:-1], "%m/%d/%y %I:%M:%S")
-    assert install_date[-1] == ("a" if when.hour < 12 else "p")
-    assert install_date.split("/")[0] == str(when.month)  # no leading zero
+    # The local time of the registration on the 12-hour clock: "a" before noon, "p" from noon on, read back
+    # it is the time of this run in the product's zone.
+    when = datetime.strptime(install_date + "m", "%m/%d/%y %I:%M:%S%p").replace(tzinfo=ZoneInfo(ZONE))
+    assert abs(when - datetime.now(ZoneInfo(ZONE))) < timedelta(minutes=10), install_date
+    month, hour = install_date.split("/")[0], install_date.split()[1].split(":")[0]
+    assert (month, hour) == (str(when.month), str((when.hour + 11) % 12 + 1))  # no leading zeros, 1 to 12
 
     exe = wine.unix_path(uninstaller)
     assert exe.read_bytes()[:2] == b"MZ" and exe.stat().st_size < installer.stat().st_size
