@@ -1,8 +1,9 @@
 """The uninstaller end to end: a product installed and then uninstalled, silently and with its questions,
 leaves the machine as it found it; a file in use keeps the registration for a second run; a name that is
-not installed and a record without its flag word change nothing; the self-removal batch really runs."""
+not installed and a record without its flag word or its folder change nothing; a record without a display
+name uses its key's name; the self-removal batch really runs."""
 
-from harness import build_root, command_line
+from harness import build_root, command_line, windows_path
 from harness.registry import _read
 from products import build_product, register_product
 
@@ -197,6 +198,15 @@ def test_unknown_name_and_damaged_record_change_nothing(wine, win32_build):
         exit 1
     ''')
     assert run.ok, run.summary()
+    # The name is shown as typed: what looks like a placeholder in it is not filled in.
+    odd = "Odd %s <product> 100% Name"
+    run = wine.robot(command_line(program) + f' /u:"{odd}"', '''
+        box caption="Error"
+        answer ok
+        exit 1
+    ''')
+    assert run.ok, run.summary()
+    assert run.only_box(caption="Error").text == f"No product named '{odd}' is installed."
     run = wine.robot(command_line(program) + ' /a /u:"No Such"', "exit 1")  # automatic: no box
     assert run.ok and run.boxes == [], run.summary()
 
@@ -217,6 +227,49 @@ def test_unknown_name_and_damaged_record_change_nothing(wine, win32_build):
                                                   "\r\n\r\nThe uninstallation cannot be performed.")
     assert keep.read_bytes() == b"keep"
     assert wine.registry.values(UNINSTALL + r"\Damaged")["InstallLocation"] == r"C:\Damaged"
+
+
+def delete_record_values(wine, names):
+    """Takes values out of the product's record, as a damaged or hand-edited record lacks them."""
+    lines = ["REGEDIT4", "", f"[HKEY_LOCAL_MACHINE\\{UNINSTALL[5:]}\\{KEY}]"] + [f'"{n}"=-' for n in names]
+    reg = wine.work / "delete.reg"
+    reg.write_text("\r\n".join(lines) + "\r\n", encoding="latin-1")
+    assert wine.run("regedit", ["/s", windows_path(reg)]).exit_code == 0
+
+
+def test_record_without_a_display_name_names_the_product_by_its_key(wine, tmp_path):
+    install(wine, tmp_path)
+    delete_record_values(wine, ["DisplayName"])
+    # The installation saves its texts with the product's name already in them; put the placeholder back
+    # to see what the uninstaller fills in.
+    data = wine.unix_path(ROOT + r"\Uninstall\Uninstall.DAT")
+    data.write_bytes(data.read_bytes().replace(b"Remove Un Product now?", b"Remove <product> now?")
+                     .replace(b"Un Product was removed.", b"<product> was removed."))
+    run = wine.robot(record(wine)["UninstallString"], '''
+        box caption="Un Uninstall" text="Remove Un Key now?"
+        answer yes
+        box caption="Un Done" text="Un Key was removed."
+        answer ok
+    ''' + AFTER_EXIT)
+    assert run.ok, run.summary()
+    assert record(wine) is None
+
+
+def test_record_without_its_folder_changes_nothing(wine, tmp_path):
+    install(wine, tmp_path)
+    delete_record_values(wine, ["InstallLocation"])
+    before = record(wine)
+    run = wine.robot(command_line(build_root() / "win32" / "varnobe.exe") + f' /u:"{KEY}"', '''
+        box caption="Error"
+        answer ok
+        exit 1
+    ''')
+    assert run.ok, run.summary()
+    assert run.only_box(caption="Error").text == ("The uninstall information for Un Product is corrupt."
+                                                  "\r\n\r\nThe uninstallation cannot be performed.")
+    assert record(wine) == before
+    assert wine.read_file(ROOT + r"\a.txt") == "alpha"
+    assert wine.unix_path(ROOT + r"\Uninstall\Uninstall.DAT").exists()
 
 
 def test_windows_list_of_programs_shows_and_removes_the_product(wine, tmp_path):

@@ -80,6 +80,23 @@ TEST(UninstallDataLoad, MessageNumbersAndTextBoundaries) {
   EXPECT_EQ(texts.entries.Count(), 1001);
 }
 
+// At most 500 top-level lines of [Strings] are read; a message beyond them is not. The header's own line
+// end is the first of them.
+TEST(UninstallDataLoad, MessageLinesLimit) {
+  struct {
+    int lines_before;  // top-level lines before message 53's number
+    const char* text;  // what message 53 reads as
+  } cases[] = {{498, "inside"}, {499, "inside"}, {500, ""}, {600, ""}};
+  for (auto& c : cases) {
+    String file = "[Strings]";
+    for (int i = 1; i < c.lines_before; ++i) file += "\r\nfiller";
+    file += "\r\n~53\r\ninside\r\n";
+    TextTable texts;
+    ParseUninstallData(file, texts);
+    EXPECT_STREQ(Message(texts, 53).c_str(), c.text) << c.lines_before;
+  }
+}
+
 TEST(UninstallDataLoad, AssociationLinesAndLimit) {
   TextTable texts;
   LoadedUninstallData data =

@@ -73,6 +73,16 @@ TEST_F(UndoFoldersTest, RemoveTreeRefusesRootsAndTheMachinesFolders) {
   EXPECT_TRUE(FolderExists(root_));
 }
 
+// A drive root, with or without its backslash, is refused before the system is asked: "D:" alone would
+// name the current folder of drive D. The last error stays as it was.
+TEST_F(UndoFoldersTest, RemoveEmptyDirRefusesDriveRoots) {
+  for (const char* root : {"D:\\", "C:\\", "D:", "Z:\\"}) {
+    SetLastError(1234);
+    EXPECT_FALSE(RemoveEmptyDir(root)) << root;
+    EXPECT_EQ(GetLastError(), 1234u) << root;
+  }
+}
+
 TEST_F(UndoFoldersTest, RemoveTreeRemovesEverythingItCan) {
   const String tree = At("tree");
   MakeFile(JoinPath(tree, "a.txt"));
