@@ -1,5 +1,6 @@
 """The runtime's dialogs and boxes under Wine, shown by uidemo.exe and driven by the robot: texts from the
-message table, the password button, the language list, the progress dialog and its Cancel question."""
+message table, the password button, the language list (also for a French user), Esc in every dialog, the
+folder browser, the progress dialog, its place and its Cancel question."""
 
 import pytest
 
@@ -91,6 +92,25 @@ def test_language_list_preselects_the_users_language(wine, win32_build, tmp_path
     assert int(outcome(tmp_path)["language"]) == preselected
 
 
+# Wine names the French locale "French (France)" where Windows says "Fran\xe7ais (France)". Wine takes the
+# user's locale from LANG and LC_ALL, whether or not the machine has that locale generated.
+@pytest.mark.parametrize("languages, preselected", [
+    ("Deutsch,French,English", 1),  # the user's own language
+    ("Deutsch,English", 1),         # not in the list: English before the first entry
+])
+def test_language_list_under_a_french_user(wine, win32_build, tmp_path, languages, preselected):
+    wine.env.update({"LANG": "fr_FR.UTF-8", "LC_ALL": "fr_FR.UTF-8"})
+    run = drive(wine, win32_build, tmp_path, '''
+        window caption="Choose Your Language"
+        click 1001
+        exit
+    ''', show="language", languages=languages)
+    listbox = run.only_window(caption="Choose Your Language").control(1017)
+    assert listbox.items == languages.split(",")
+    assert listbox.selected == preselected
+    assert int(outcome(tmp_path)["language"]) == preselected
+
+
 def test_language_selection_changes_texts_and_title(wine, win32_build, tmp_path):
     run = drive(wine, win32_build, tmp_path, '''
         window caption="Choose Your Language"
@@ -129,6 +149,43 @@ def test_close_box_does_nothing_and_cancel_ends(wine, win32_build, tmp_path):
     assert run.exit_code == 1003
 
 
+# Each modal dialog with its caption and what its Cancel button returns. Esc leaves the dialog open: only
+# the click on Cancel that follows ends it.
+MODAL = [
+    ("language", "Choose Your Language", 1003, {"languages": "Deutsch,English"}),
+    ("password", "Password", 0, {"password": "x"}),
+    ("license", "License Agreement", 1003, {}),
+    ("readme", "Read Me", 1003, {}),
+    ("directory", "Installation Folder", 0, {}),
+]
+
+
+@pytest.mark.parametrize("show, caption, cancelled, options", MODAL, ids=[m[0] for m in MODAL])
+def test_escape_does_nothing_in_a_modal_dialog(wine, win32_build, tmp_path, show, caption, cancelled, options):
+    run = drive(wine, win32_build, tmp_path, f'''
+        window caption="{caption}"
+        key escape
+        sleep 500
+        snapshot
+        click 1003
+        exit
+    ''', show=show, **options)
+    assert run.exit_code == cancelled
+    assert outcome(tmp_path)["result"] == str(cancelled)
+
+
+def test_escape_does_not_ask_to_cancel_the_progress(wine, win32_build, tmp_path):
+    run = drive(wine, win32_build, tmp_path, '''
+        window caption="Installing" ctl1011="Copying files..."
+        key escape
+        sleep 800
+        snapshot
+        close
+        exit
+    ''', show="progress", pos=0, hold=3000)
+    assert run.boxes == []
+
+
 @pytest.mark.parametrize("show, caption, texts, button", [
     ("license", "License Agreement", {1001: "I accept the terms of the agreement", 1003: "I do not accept",
                                       1009: "Please read the following license agreement:"}, 1003),
@@ -160,6 +217,27 @@ def test_directory_dialog_edits_the_folder(wine, win32_build, tmp_path, button, 
     assert dialog.control(1009).text == "Please choose the folder to install Demo Product into:"
     assert [dialog.control(i).text for i in (1013, 1001, 1003)] == ["Browse...", "OK", "Cancel"]
     assert outcome(tmp_path)["dir"] == folder
+
+
+# The browser starts at the folder typed in the field: OK without moving gives that folder back, and
+# Cancel leaves the field as typed.
+@pytest.mark.parametrize("button", [1, 2], ids=["OK", "Cancel"])
+def test_browse_starts_at_the_typed_folder(wine, win32_build, tmp_path, button):
+    run = drive(wine, win32_build, tmp_path, f'''
+        window caption="Installation Folder"
+        type 1015 "C:\\\\windows\\\\system32"
+        click 1013
+        window caption*="Browse"
+        sleep 500
+        click {button}
+        sleep 500
+        window caption="Installation Folder"
+        snapshot
+        click 1003
+        exit
+    ''', show="directory", dir="C:\\Program Files\\Demo")
+    field = next(c["text"] for c in snapshots(run)[-1]["controls"] if c["id"] == 1015)
+    assert field.lower() == "c:\\windows\\system32", run.summary()
 
 
 def test_progress_dialog_sits_in_the_bottom_right_corner_and_cancel_asks(wine, win32_build, tmp_path):
@@ -197,6 +275,22 @@ def test_progress_cancel_is_disabled_by_bit_21(wine, win32_build, tmp_path):
     ''', show="progress", pos=9, flags=21, hold=2000)
     controls = {c["id"]: c for c in snapshots(run)[0]["controls"]}
     assert not controls[1003]["enabled"]
+
+
+def test_progress_position_9_keeps_the_template_position(wine, win32_build, tmp_path):
+    corners = {}
+    for pos in (1, 9):
+        run = drive(wine, win32_build, tmp_path, '''
+            window caption="Installing" ctl1011="Copying files..."
+            snapshot
+            close
+            exit
+        ''', show="progress", pos=pos, hold=2000)
+        corners[pos] = next(w for w in run.windows if w.caption == "Installing").rect[:2]
+    assert corners[1] == (0, 0)
+    # The template's (6, 15) dialog units: a few pixels from the owner's top left corner.
+    left, top = corners[9]
+    assert 0 < left < 40 and 0 < top < 80, corners
 
 
 @pytest.mark.parametrize("options, shown", [
