@@ -1,6 +1,8 @@
 """File associations, the PATH line of autoexec.bat and fonts, as an installation leaves them in the prefix:
-the registry read from its .reg files, autoexec.bat, the Fonts folder, the uninstall record and Uninstall.DAT."""
+the registry read from its .reg files, autoexec.bat, the Fonts folder, the uninstall record and Uninstall.DAT;
+an association installed a second time, and fonts that are new, permanent or already up to date."""
 
+import calendar
 import os
 import re
 from pathlib import Path
@@ -252,3 +254,120 @@ def test_windows_98_font_key_reinstalled_font_and_a_new_autoexec(wine, tmp_path)
     assert reg.value(record, "ProductFonts") == '"Varnobe Sans ""Quoted""" "DejaVuSans.ttf" '
     # A new autoexec.bat holds the PATH line alone, with the folder's short name.
     assert re.fullmatch(rb"PATH=%PATH%;C:\\[^\\ .]{1,8}\r\n", autoexec.read_bytes()), autoexec.read_bytes()
+
+
+OWN_CLASSES = {
+    r"HKEY_CLASSES_ROOT\.vnbown": {"": "VnbEarlierClass"},
+    r"HKEY_CLASSES_ROOT\VnbPrinted": {"": "Earlier Description"},
+    r"HKEY_CLASSES_ROOT\VnbPrinted\shell": {"": "print"},
+    r"HKEY_CLASSES_ROOT\VnbPrinted\shell\print\command": {"": 'old.exe /p "%1"'},
+}
+
+TWICE = r'''
+[product]
+name = "Twice Product"
+install_dir = "C:\\Twice Product"
+
+[flags]
+register_uninstall = true
+no_reinstall_question = true
+no_installer_window = true
+
+[[association]]
+extension = "vnbown"
+class = "VnbOwn"
+description = "Own Type"
+default_verb = true
+command = "\"%InstallDir%\\a.txt\" \"%1\""
+
+[[association]]
+extension = ".vnbprinted"
+class = "VnbPrinted"
+description = "Printed Type"
+verb = "open"
+command = "\"%InstallDir%\\a.txt\" \"%1\""
+
+[[file]]
+source = "a.txt"
+'''
+
+
+def test_a_second_installation_keeps_the_first_backups_and_a_default_verb_stays(wine, tmp_path):
+    write_registry(wine, "own-classes", OWN_CLASSES)
+    installer = build_product(tmp_path / "product", TWICE, {"a.txt": b"a"})
+    backup = "Twice Product Backup"
+    command = r'"C:\Twice Product\a.txt" "%1"'
+    for attempt in (1, 2):
+        run = wine.robot(command_line(installer, "/a"), "exit 1")
+        assert run.ok, (attempt, run.summary())
+        reg = wine.registry
+        # The second run finds its own values in place: the backups still hold what was there before the
+        # first, so that the uninstaller brings that back.
+        assert reg.values(r"HKCR\.vnbown") == {"": "VnbOwn", backup: "VnbEarlierClass"}, attempt
+        assert reg.values(r"HKCR\VnbOwn") == {"": "Own Type"}, attempt
+        assert reg.values(r"HKCR\VnbOwn\shell") == {"": "open"}, attempt
+        assert reg.values(r"HKCR\VnbOwn\shell\open\command") == {"": command}, attempt
+        # Without default_verb the class keeps its own default verb.
+        assert reg.values(r"HKCR\VnbPrinted") == {"": "Printed Type", backup: "Earlier Description"}, attempt
+        assert reg.values(r"HKCR\VnbPrinted\shell") == {"": "print"}, attempt
+        assert reg.values(r"HKCR\VnbPrinted\shell\open\command") == {"": command}, attempt
+    data = wine.unix_path(r"C:\Twice Product\Uninstall.DAT").read_bytes().decode("latin-1")
+    assert data.endswith("[Associations]\r\n.vnbown~!~VnbOwn~!~open\r\n.vnbprinted~!~VnbPrinted~!~open\r\n"), \
+        data[-200:]
+
+
+FONT_KINDS = r'''
+[product]
+name = "Font Kinds"
+install_dir = "C:\\Font Kinds"
+
+[flags]
+register_uninstall = true
+always_save_log = true
+no_installer_window = true
+'''
+
+# Each font entry: its file, the name it is registered under, whether it is permanent, and the time of a
+# file of that name already in the Fonts folder (None: none there). The entries' time is 2020-06-01 12:00.
+FONTS = [
+    ("DejaVuSans.ttf", "Kinds Sans (TrueType)", False, None),
+    ("DejaVuSans-Bold.ttf", "Kinds Sans Bold (TrueType)", False, None),
+    ("DejaVuSerif.ttf", "Kinds Serif (TrueType)", True, None),
+    ("DejaVuSansMono.ttf", "Kinds Mono (TrueType)", False, (2021, 6, 1, 12, 0, 0)),
+    ("DejaVuSerif-Bold.ttf", "Kinds Serif Bold (TrueType)", False, (2020, 6, 1, 12, 0, 0)),
+]
+
+
+def test_new_fonts_are_listed_permanent_ones_not_and_up_to_date_ones_stay(wine, tmp_path):
+    wine.env["TZ"] = "UTC"  # the entries' local time and the files' times below are then the same clock
+    manifest = FONT_KINDS
+    for source, name, permanent, _ in FONTS:
+        manifest += (f'\n[[file]]\nsource = "{source}"\nkind = "font"\nfont_name = "{name}"\n'
+                     f'permanent = {str(permanent).lower()}\ntime = 2020-06-01T12:00:00\n')
+    installer = build_product(tmp_path / "product", manifest,
+                              {source: (DEJAVU / source).read_bytes() for source, *_ in FONTS})
+    for source, _, _, when in FONTS:
+        if when:
+            path = wine.unix_path(r"C:\windows\Fonts" + "\\" + source)
+            path.parent.mkdir(parents=True, exist_ok=True)
+            path.write_bytes(b"installed " + source.encode())
+            stamp = calendar.timegm(when)
+            os.utime(path, (stamp, stamp))
+    run = wine.robot(command_line(installer, "/a"), "exit 1")
+    assert run.ok, run.summary()
+
+    reg = wine.registry
+    [section] = read_log(wine, r"C:\Font Kinds\Install.LOG")
+    for source, name, _, when in FONTS:
+        if when:
+            # A font of the same or a newer time stays as it is and is not registered again.
+            path = r"C:\windows\Fonts" + "\\" + source
+            assert wine.unix_path(path).read_bytes() == b"installed " + source.encode(), source
+            assert path + " is up to date." in section, (source, section)
+            assert reg.value(NT_FONTS, name) is None, source
+        else:
+            assert reg.value(NT_FONTS, name) == source, source
+    # The product's fonts, both pairs in one value; the permanent font is registered but not listed.
+    record = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Font Kinds"
+    assert reg.value(record, "ProductFonts") == (
+        '"Kinds Sans (TrueType)" "DejaVuSans.ttf" "Kinds Sans Bold (TrueType)" "DejaVuSans-Bold.ttf" ')

@@ -1,5 +1,5 @@
-"""The files an installation deletes before it installs, each by its condition, and a cancel in the middle
-of an installation."""
+"""The files an installation deletes before it installs, each by its condition, a date the runtime cannot
+read once a file matches it, and a cancel in the middle of an installation."""
 
 import os
 import subprocess
@@ -70,6 +70,42 @@ def test_listed_files_are_deleted_by_their_conditions(wine, tmp_path):
     deleted = [line for line in section if line.startswith("Deleted file: ")]
     assert deleted == [r"Deleted file: C:\Cleanup\early.tmp", r"Deleted file: C:\Cleanup\logs\big.log",
                        r"Deleted file: C:\Cleanup\a.old", r"Deleted file: C:\Cleanup\deep\er\b.old"]
+
+
+UNREADABLE_DATE = r'''
+[product]
+name = "Dated Product"
+install_dir = "C:\\Dated"
+
+[flags]
+no_installer_window = true
+
+[[delete]]
+pattern = "*.dat"
+when = "date_from"
+value = "1/1/2021 12:00"
+
+[messages.English]
+13 = "Broken setup, code %d."
+
+[[file]]
+source = "new.txt"
+'''
+
+
+def test_an_unreadable_date_ends_the_run_with_error_65_once_a_file_matches(wine, tmp_path):
+    root = wine.unix_path(r"C:\Dated")
+    make_file(root / "match.dat", 1, "2022-01-01T00:00:00")
+    installer = build_product(tmp_path / "product", UNREADABLE_DATE, {"new.txt": b"new"})
+    # tolp refuses the date; the test helper writes it into the record.
+    subprocess.run([str(build_root() / "host" / "tolp_script_variant"), str(installer.with_suffix(".toml")),
+                    str(installer), str(build_root() / "win32" / "varnobe.exe"), "deletion_value=0:not a date"],
+                   check=True, timeout=60)
+    run = wine.fatal_run(command_line(installer, "/a"))
+    assert run.only_box(caption="FATAL ERROR").text == "Broken setup, code 65."
+    # The run ends before it deletes or installs anything.
+    assert (root / "match.dat").exists()
+    assert not (root / "new.txt").exists()
 
 
 CANCEL = r'''

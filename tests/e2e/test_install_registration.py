@@ -1,6 +1,7 @@
 """What a registered installation leaves for its uninstaller: the record in Windows' list of installed
 programs (its values as the prefix's registry holds them), the uninstaller program with its file time, and
-Uninstall.DAT byte for byte; a record written over an older one, and one the registry refuses."""
+Uninstall.DAT byte for byte; a record written over an older one, and one the registry refuses; and none of
+them for a product that does not register."""
 
 from datetime import datetime, timedelta
 from zoneinfo import ZoneInfo
@@ -213,3 +214,30 @@ def test_a_refused_record_a_nameless_uninstaller_and_an_unwritable_data_file_are
     assert "Failed to create C:\\Plain\r\n" in text and "replacement" not in text
     failed = text.index("C:\\Plain\\Uninstall.DAT\r\n")
     assert text[failed + len("C:\\Plain\\Uninstall.DAT\r\n"):].split("\r\n")[0].strip()  # the system's reason
+
+
+UNREGISTERED = r'''
+[product]
+name = "Unregistered Product"
+install_dir = "C:\\Unregistered"
+uninstall_subdir = "Uninstall"
+uninstaller_name = "Uninstall.exe"
+uninstall_key = "Unregistered Key"
+
+[flags]
+no_installer_window = true
+
+[[file]]
+source = "a.txt"
+'''
+
+
+def test_without_registration_no_uninstaller_data_file_or_record_is_written(wine, tmp_path):
+    # A key, an uninstall folder and an uninstaller name alone register nothing.
+    installer = build_product(tmp_path / "product", UNREGISTERED, {"a.txt": b"a"})
+    run = wine.robot(command_line(installer, "/a"), "exit 1")
+    assert run.ok, run.summary()
+    root = wine.unix_path(r"C:\Unregistered")
+    assert [p.relative_to(root).as_posix() for p in root.rglob("*") if p.is_file()] == ["a.txt"]
+    assert not wine.registry.has_key(UNINSTALL + r"\Unregistered Key")
+    assert not wine.registry.has_key(UNINSTALL + r"\Unregistered Product")

@@ -57,12 +57,17 @@ def test_reinstall_keeps_the_earlier_folder_and_asks_about_the_older_version(win
     assert not wine.unix_path(r"C:\Elsewhere").exists()
 
 
-def test_no_to_the_reinstall_question_ends_the_run(wine, tmp_path):
-    earlier_install(wine, "2.0")
-    run = wine.robot(command_line(installer(tmp_path)), '''
+# The versions compare part by part as numbers: 10.0 is newer than this 2.0, though "10" sorts before "2".
+@pytest.mark.parametrize("earlier, question", [
+    ("2.0", "The same version of Again Product is already installed."),
+    ("10.0", "A newer version of Again Product is already installed."),
+])
+def test_no_to_the_reinstall_question_ends_the_run(wine, tmp_path, earlier, question):
+    earlier_install(wine, earlier)
+    run = wine.robot(command_line(installer(tmp_path)), f'''
         box text*="This will install"
         answer yes
-        box text*="The same version of Again Product is already installed."
+        box text*="{question}"
         answer no
         exit 1
     ''')

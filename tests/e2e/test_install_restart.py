@@ -2,7 +2,9 @@
 restart, and so is one whose deletion the run registered for the restart and then installs again (without
 trying to write it now, since the restart would delete it). Both wait in PendingFileRenameOperations
 (Windows XP) or in wininit.ini (Windows 98); the log accounts for them, the restart question follows at the
-end, and the next start of Windows puts the new files in place."""
+end, and the next start of Windows puts the new files in place. A deletion alone waits in a wininit.ini of
+its own. In automatic mode, without being told to ask, the run restarts Windows without a question, once
+the exit batch has run."""
 
 import re
 
@@ -104,3 +106,94 @@ def test_files_in_use_are_replaced_at_the_restart(wine, tmp_path, wine_version):
     assert list(folder.glob("vnb*.tmp")) == []
     assert wine.registry.value(SESSION_MANAGER, "PendingFileRenameOperations") in (None, [])
     assert not wine.unix_path(r"C:\windows\wininit.ini").exists()
+
+
+UNASKED = r'''
+[product]
+name = "Reboot Product"
+install_dir = "C:\\Reboot Product"
+
+[flags]
+always_save_log = true
+no_installer_window = true
+quiet_exit_batch = true
+
+[batch]
+exit = "echo exit batch>> C:\\exit-batch.txt"
+
+[[delete]]
+pattern = "held.dat"
+at_restart = true
+
+[[file]]
+source = "a.txt"
+'''
+
+
+def test_automatic_mode_restarts_without_a_question_after_the_exit_batch(wine, tmp_path):
+    folder = wine.unix_path(r"C:\Reboot Product")
+    folder.mkdir()
+    (folder / "held.dat").write_bytes(b"held")
+    installer = build_product(tmp_path / "product", UNASKED, {"a.txt": b"a"})
+    # The held file's deletion waits for the restart, which makes one needed. Wine's ExitWindowsEx ends the
+    # session by starting wineboot; the process trace shows it and the exit batch in the order started.
+    wine.env["WINEDEBUG_OVERRIDE"] = "trace+process"
+    holder = command_line(build_root() / "win32" / "testprog_holdfile.exe",
+                          "lock:C:\\Reboot Product\\held.dat", "--")
+    run = wine.robot(holder + " " + command_line(installer, "/a"), "exit", step_timeout=60)
+    assert run.ok, run.summary()
+    assert run.boxes == [], run.summary()
+    assert wine.read_file(r"C:\exit-batch.txt").strip() == "exit batch"
+    [section] = read_log(wine, r"C:\Reboot Product\Install.LOG")
+    assert any("will be deleted after rebooting" in line for line in section), section
+    started = [line for line in run.stderr.splitlines() if "CreateProcessInternalW" in line]
+    batch = [i for i, line in enumerate(started) if "TOLPBAT.BAT" in line]
+    restart = [i for i, line in enumerate(started) if "wineboot.exe --end-session" in line]
+    assert batch and restart and batch[-1] < restart[0], "\n".join(started)
+
+
+DELETING = r'''
+[product]
+name = "Deleting Product"
+install_dir = "C:\\Deleting Product"
+
+[flags]
+no_installer_window = true
+ask_restart_in_automatic_mode = true
+
+[[delete]]
+pattern = "held long name.dat"
+at_restart = true
+
+[[file]]
+source = "free.txt"
+'''
+
+
+@pytest.mark.parametrize("wine_version", ["win98"])
+def test_a_deletion_alone_makes_wininit_with_its_line(wine, tmp_path, wine_version):
+    held = "C:\\Deleting Product\\held long name.dat"
+    wine.unix_path(held).parent.mkdir()
+    wine.unix_path(held).write_bytes(b"old")
+    wininit = wine.unix_path(r"C:\windows\wininit.ini")
+    if wininit.exists():
+        wininit.unlink()
+    installer = build_product(tmp_path / "product", DELETING, {"free.txt": b"free"})
+    holder = command_line(build_root() / "win32" / "testprog_holdfile.exe", r"report:C:\short.txt",
+                          "lock:" + held, "--")
+    run = wine.robot(holder + " " + command_line(installer, "/a"), '''
+        box text*="Windows must be restarted"
+        answer no
+        exit 1
+    ''', step_timeout=60)
+    assert run.ok, run.summary()
+    short = wine.read_file(r"C:\short.txt").splitlines()[0]
+
+    # A new wininit.ini holds the section and the deletion, by the file's short name, and nothing more.
+    assert short != held
+    assert wininit.read_bytes().decode("latin-1") == "\r\n[rename]\r\nNUL=" + short
+    assert wine.read_file(held) == "old"
+    restart = wine.run("wineboot", ["-r"])
+    assert restart.exit_code == 0, restart.stderr
+    assert not wine.unix_path(held).exists()
+    assert not wininit.exists()

@@ -1,7 +1,10 @@
 """Shared files, COM servers and type libraries: SharedDLLs counts across products and over a reinstall,
 servers registered by their own DllRegisterServer (the test server writes a marker value named after its
 path), a type library registered with OLE Automation, the log lines of each, and what the uninstaller
-releases again."""
+releases again; and servers registered though their file was not written or not counted."""
+
+import calendar
+import os
 
 from harness import build_root, command_line, windows_path
 from products import build_product, register_product, read_log
@@ -131,3 +134,30 @@ def test_a_reinstall_releases_the_earlier_references_before_counting(wine, tmp_p
     assert wine.registry.value(SHARED_DLLS, rf"{SYSTEM}\old.dll") == 2
     assert wine.registry.value(MARKERS, rf"{SYSTEM}\again.dll") == "registered"
     assert wine.registry.value(record("Again"), "SharedFiles") == rf'"{SYSTEM}\again.dll^"'  # the new entries only
+
+
+def test_a_server_kept_for_its_newer_date_is_still_registered_and_counted(wine, tmp_path):
+    server = wine.unix_path(SYSTEM + r"\kept.dll")
+    server.write_bytes(built_file("com_server.dll"))
+    newer = calendar.timegm((2021, 1, 1, 0, 0, 0))  # newer than the entry's time: the date rule keeps it
+    os.utime(server, (newer, newer))
+    install(wine, tmp_path / "kept", manifest("Kept Server", [
+        ("com_server.dll", "com_server", 'destination = "kept.dll"\ntime = 2020-01-01T00:00:00\n')]),
+        {"com_server.dll": built_file("com_server.dll")})
+    assert int(server.stat().st_mtime) == newer  # not written
+    assert registering_lines(wine, "Kept Server") == [rf'Registering COM File "{SYSTEM}\kept.dll"...OK']
+    assert wine.registry.value(SHARED_DLLS, SYSTEM + r"\kept.dll") == 1
+    assert wine.registry.value(MARKERS, SYSTEM + r"\kept.dll") == "registered"
+
+
+def test_an_unregistered_product_counts_nothing_yet_registers_its_type_library(wine, tmp_path):
+    install(wine, tmp_path / "plain", manifest("Plain Library", [
+        ("com_server.dll", "com_server", 'destination = "plain.dll"\n'),
+        ("type_library.tlb", "type_library", 'destination = "plain.tlb"\n')], registered=False),
+        {"com_server.dll": built_file("com_server.dll"), "type_library.tlb": built_file("type_library.tlb")})
+    server, library = SYSTEM + r"\plain.dll", SYSTEM + r"\plain.tlb"
+    assert registering_lines(wine, "Plain Library") == [rf'Registering COM File "{server}"...OK',
+                                                         rf'Registering Type Library "{library}"...OK']
+    assert counts(wine, [server, library]) == {server: None, library: None}
+    assert wine.registry.value(MARKERS, server) == "registered"
+    assert wine.registry.value(TYPE_LIBRARY).lower() == library.lower()

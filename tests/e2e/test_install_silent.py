@@ -99,3 +99,39 @@ def test_silent_install_places_every_file_and_logs_it(wine, tmp_path):
         r"folder.txt -> C:\Silent Product\extra\folder.txt",
         r"tool.bin -> C:\Silent Product\tool.bin",
         "", "Installation Complete", "", ""]
+
+
+OUTSIDE = r'''
+[product]
+name = "Outside Product"
+install_dir = "C:\\Outside Product"
+uninstaller_name = "Uninstall.exe"
+
+[flags]
+register_uninstall = true
+no_installer_window = true
+
+[[file]]
+source = "doc.txt"
+destination = "%DocumentDir%\\Outside Docs\\"
+'''
+
+
+def test_a_new_folder_outside_the_installation_folder_is_listed_for_uninstallation(wine, tmp_path):
+    installer = build_product(tmp_path / "product", OUTSIDE, {"doc.txt": b"doc"})
+    run = wine.robot(command_line(installer, "/a"), "exit 1")
+    assert run.ok, run.summary()
+    documents = wine.registry.value(r"HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders",
+                                    "Personal")
+    folder = documents + r"\Outside Docs"
+    assert wine.read_file(folder + r"\doc.txt") == "doc"
+    # The folder this run made is listed ("~") with the file, so that the uninstaller takes both away.
+    data = wine.unix_path(r"C:\Outside Product\Uninstall.DAT").read_bytes().decode("latin-1")
+    listed = [line.lower() for line in data.split("\r\n\r\n")[0].split("\r\n")]
+    assert ("~" + folder).lower() in listed, data
+    assert (folder + r"\doc.txt").lower() in listed, data
+
+    record = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Outside Product"
+    run = wine.robot(wine.registry.value(record, "QuietUninstallString"), "exit 1")
+    assert run.ok, run.summary()
+    assert not wine.unix_path(folder).exists()
