@@ -1,10 +1,11 @@
 """Products for the installation tests: a manifest and its files, built into an installer with tolp from the
-runtime of this build, and what an installation left in a Wine prefix."""
+runtime of this build, and what an installation left in a Wine prefix; the command line of a program run
+while files are held open, and the robot's wait for an uninstaller's self-removal."""
 
 import subprocess
 from pathlib import Path
 
-from harness import build_root, windows_path
+from harness import build_root, command_line, windows_path
 
 
 def build_product(folder, manifest, files=None, name="setup.exe"):
@@ -49,3 +50,21 @@ def register_product(wine, key, values):
     reg.write_text("\r\n".join(lines) + "\r\n", encoding="latin-1")
     run = wine.run("regedit", ["/s", windows_path(reg)])
     assert run.exit_code == 0, run.stderr
+
+
+def while_held(command, *holds):
+    """The command line that runs `command` while testprog_holdfile holds files open without sharing: each
+    of `holds` is "lock:PATH" or "report:PATH" (the held files' short paths written there)."""
+    return command_line(build_root() / "win32" / "testprog_holdfile.exe", *holds, "--") + " " + command
+
+
+def after_exit(code=1):
+    """The end of a robot script for an uninstaller that leaves its self-removal batch running: the
+    program's exit (with `code`; "" for any), then a wait, since the batch waits for the program to end and
+    Wine's processes end with the robot, and a program of the robot's own to end the script."""
+    return f"""
+    exit {code}
+    sleep 2500
+    run C:\\windows\\system32\\cmd.exe /c exit 0
+    exit 0
+"""

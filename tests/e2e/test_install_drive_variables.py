@@ -6,7 +6,6 @@ import os
 
 import pytest
 
-from harness import command_line
 from products import build_product
 
 RECORD = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Drive Values"

@@ -10,8 +10,8 @@ import re
 
 import pytest
 
-from harness import build_root, command_line
-from products import build_product, read_log
+from harness import command_line
+from products import build_product, read_log, while_held
 
 MANIFEST = r'''
 [product]
@@ -61,10 +61,10 @@ def test_files_in_use_are_replaced_at_the_restart(wine, tmp_path, wine_version):
     (folder / "listed for deletion.dat").write_bytes(b"old listed")
     files = {"held file.dat": b"new held", "listed for deletion.dat": b"new listed", "free.txt": b"free"}
     installer = build_product(tmp_path / "product", MANIFEST, files)
-    holder = command_line(build_root() / "win32" / "testprog_holdfile.exe", "report:C:\\short paths.txt",
-                          "lock:" + HELD, "lock:" + LISTED, "--")
+    holder = while_held(command_line(installer, "/a"), "report:C:\\short paths.txt", "lock:" + HELD,
+                        "lock:" + LISTED)
     # Automatic mode asks nothing, but bit 41 keeps the restart question: answered No, nothing restarts.
-    run = wine.robot(holder + " " + command_line(installer, "/a"), '''
+    run = wine.robot(holder, '''
         box caption="Restart Product Setup" text*="Windows must be restarted to complete the installation"
         answer no
         exit 1
@@ -138,9 +138,8 @@ def test_automatic_mode_restarts_without_a_question_after_the_exit_batch(wine, t
     # The held file's deletion waits for the restart, which makes one needed. Wine's ExitWindowsEx ends the
     # session by starting wineboot; the process trace shows it and the exit batch in the order started.
     wine.env["WINEDEBUG_OVERRIDE"] = "trace+process"
-    holder = command_line(build_root() / "win32" / "testprog_holdfile.exe",
-                          "lock:C:\\Reboot Product\\held.dat", "--")
-    run = wine.robot(holder + " " + command_line(installer, "/a"), "exit", step_timeout=60)
+    holder = while_held(command_line(installer, "/a"), "lock:C:\\Reboot Product\\held.dat")
+    run = wine.robot(holder, "exit", step_timeout=60)
     assert run.ok, run.summary()
     assert run.boxes == [], run.summary()
     assert wine.read_file(r"C:\exit-batch.txt").strip() == "exit batch"
@@ -179,9 +178,8 @@ def test_a_deletion_alone_makes_wininit_with_its_line(wine, tmp_path, wine_versi
     if wininit.exists():
         wininit.unlink()
     installer = build_product(tmp_path / "product", DELETING, {"free.txt": b"free"})
-    holder = command_line(build_root() / "win32" / "testprog_holdfile.exe", r"report:C:\short.txt",
-                          "lock:" + held, "--")
-    run = wine.robot(holder + " " + command_line(installer, "/a"), '''
+    holder = while_held(command_line(installer, "/a"), r"report:C:\short.txt", "lock:" + held)
+    run = wine.robot(holder, '''
         box text*="Windows must be restarted"
         answer no
         exit 1

@@ -11,6 +11,7 @@ from pathlib import Path
 import pytest
 
 from harness import build_root, command_line
+from products import after_exit
 
 PASSWORD = "throw-away pass"
 UNINSTALL = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
@@ -44,13 +45,6 @@ source = "a.txt"
 
 BIG = bytes((i * 7919 >> 3) & 0xFF for i in range(300000))
 
-# Run from the uninstaller's own folder, it copies itself away and ends; the robot waits for the copy.
-AFTER_EXIT = r"""
-    exit 1
-    sleep 2500
-    run C:\windows\system32\cmd.exe /c exit 0
-    exit 0
-"""
 
 
 @pytest.fixture(scope="module")
@@ -120,7 +114,8 @@ def test_signed_installer_verifies_installs_and_uninstalls(wine, tmp_path, certi
     assert len(uninstaller) < (build_root() / "win32" / "varnobe.exe").stat().st_size + 4096, "no file data"
 
     quiet = wine.registry.values(UNINSTALL + r"\Signed Key")["QuietUninstallString"]
-    run = wine.robot(quiet, AFTER_EXIT)
+    # Run from the uninstaller's own folder, it copies itself away and ends; the robot waits for the copy.
+    run = wine.robot(quiet, after_exit())
     assert run.ok, run.summary()
     assert run.boxes == []
     assert not wine.unix_path(ROOT + r"\big.bin").exists()

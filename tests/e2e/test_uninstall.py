@@ -5,7 +5,7 @@ name uses its key's name; the self-removal batch really runs."""
 
 from harness import build_root, command_line, windows_path
 from harness.registry import _read
-from products import build_product, register_product
+from products import after_exit, build_product, register_product, while_held
 
 UNINSTALL = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
 KEY = "Un Key"
@@ -100,15 +100,6 @@ def record(wine):
     return wine.registry.values(UNINSTALL + "\\" + KEY)
 
 
-# The self-removal batch waits for the uninstaller to end; Wine's processes are ended with the robot, so
-# the robot stays a while after the uninstaller's exit (and ends with a program of its own, as a script
-# ends with the exit of a program).
-AFTER_EXIT = r"""
-    exit 1
-    sleep 2500
-    run C:\windows\system32\cmd.exe /c exit 0
-    exit 0
-"""
 
 
 def test_silent_uninstall_leaves_the_machine_as_before(wine, tmp_path):
@@ -125,7 +116,7 @@ def test_silent_uninstall_leaves_the_machine_as_before(wine, tmp_path):
     quiet = record(wine)["QuietUninstallString"]
     assert quiet == f'"{UNINSTALLER}" /a /u:"{KEY}"'
     assert record(wine)["UninstallString"] == f'"{UNINSTALLER}" /u:"{KEY}"'
-    run = wine.robot(quiet, AFTER_EXIT)
+    run = wine.robot(quiet, after_exit())
     assert run.ok, run.summary()
     assert run.boxes == []
     assert differences(before, snapshot(wine)) == ([], [])
@@ -142,7 +133,7 @@ def test_interactive_uninstall_asks_shows_progress_and_reports(wine, tmp_path):
         answer yes
         box caption="Un Done" text="Un Product was removed."
         answer ok
-    ''' + AFTER_EXIT)
+    ''' + after_exit())
     assert run.ok, run.summary()
     window = run.only_window(cls="ZEP Window Class")
     assert window.caption == "Un Taskbar"
@@ -157,13 +148,12 @@ def test_file_in_use_keeps_the_registration_for_a_second_run(wine, tmp_path):
     before = snapshot(wine)
     installer = install(wine, tmp_path)
     guide = ROOT + r"\docs\deep\guide.txt"
-    holder = command_line(build_root() / "win32" / "testprog_holdfile.exe", "lock:" + guide, "--")
-    run = wine.robot(holder + " " + record(wine)["UninstallString"], f'''
+    run = wine.robot(while_held(record(wine)["UninstallString"], "lock:" + guide), f'''
         box caption="Un Uninstall"
         answer yes
         box caption="Un Question" text="Errors:\\r\\nCould not delete {guide.replace(chr(92), chr(92) * 2)}\\r\\n"
         answer ok
-    ''' + AFTER_EXIT)
+    ''' + after_exit())
     assert run.ok, run.summary()
     # The record stays, without the values already used up; Uninstall.DAT lists what is left, and the
     # uninstaller is still there.
@@ -181,7 +171,7 @@ def test_file_in_use_keeps_the_registration_for_a_second_run(wine, tmp_path):
 
     # Run again once the file is free, from the installer itself: everything goes but the registered
     # uninstaller, which only deletes itself when it is the program running.
-    run = wine.robot(command_line(installer) + ' /a /u:"Un Key"', AFTER_EXIT)
+    run = wine.robot(command_line(installer) + ' /a /u:"Un Key"', after_exit())
     assert run.ok, run.summary()
     assert run.boxes == []
     assert installer.exists()
@@ -250,7 +240,7 @@ def test_record_without_a_display_name_names_the_product_by_its_key(wine, tmp_pa
         answer yes
         box caption="Un Done" text="Un Key was removed."
         answer ok
-    ''' + AFTER_EXIT)
+    ''' + after_exit())
     assert run.ok, run.summary()
     assert record(wine) is None
 
@@ -282,11 +272,7 @@ def test_windows_list_of_programs_shows_and_removes_the_product(wine, tmp_path):
         answer yes
         box caption="Un Done" text="Un Product was removed."
         answer ok
-        exit
-        sleep 2500
-        run C:\\windows\\system32\\cmd.exe /c exit 0
-        exit 0
-    ''')
+    ''' + after_exit(""))
     assert run.ok, run.summary()
     assert f"{KEY}|||" not in wine.run("uninstaller", ["--list"]).stdout
     assert differences(before, snapshot(wine)) == ([], [])

@@ -6,8 +6,8 @@ from pathlib import Path
 
 import pytest
 
-from harness import build_root, command_line
-from products import build_product
+from harness import command_line
+from products import after_exit, build_product, while_held
 from ui_demo import write_bmp
 
 UNINSTALL = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
@@ -51,18 +51,6 @@ name = "docs\\b.txt"
 
 FILES = {"a.txt": b"alpha", "b.txt": b"beta"}
 
-# The self-removal batch waits for the uninstaller to end; Wine's processes are ended with the robot, so
-# the robot stays a while after the uninstaller's exit.
-AFTER_EXIT = r"""
-    exit {code}
-    sleep 2500
-    run C:\windows\system32\cmd.exe /c exit 0
-    exit 0
-"""
-
-
-def after_exit(code=1):
-    return AFTER_EXIT.format(code=code)
 
 
 def install(wine, tmp_path, flags="", extra="", files="", payload=None, subdir=True):
@@ -77,11 +65,6 @@ def install(wine, tmp_path, flags="", extra="", files="", payload=None, subdir=T
 
 def record(wine):
     return wine.registry.values(UNINSTALL + "\\" + KEY)
-
-
-def holding(path, command):
-    """The command run while testprog_holdfile keeps path open, so that it cannot be deleted."""
-    return command_line(build_root() / "win32" / "testprog_holdfile.exe", "lock:" + path, "--") + " " + command
 
 
 def test_automatic_switch_asks_nothing_and_restarts_without_a_question(wine, tmp_path):
@@ -138,7 +121,7 @@ def test_a_locked_file_keeps_the_second_batch_the_path_and_the_record(wine, tmp_
     autoexec = wine.unix_path(r"C:\autoexec.bat").read_bytes()
     assert b"PATH=" in autoexec
     locked = ROOT + r"\docs\b.txt"
-    run = wine.robot(holding(locked, record(wine)["UninstallString"]), f'''
+    run = wine.robot(while_held(record(wine)["UninstallString"], "lock:" + locked), f'''
         box caption="Set Uninstall"
         answer yes
         box caption="Set Question" text="Errors:\\r\\nCould not delete {locked.replace(chr(92), chr(92) * 2)}\\r\\n"
@@ -153,7 +136,7 @@ def test_a_locked_file_keeps_the_second_batch_the_path_and_the_record(wine, tmp_
 
 def test_a_locked_file_in_an_automatic_run_shows_no_box(wine, tmp_path):
     install(wine, tmp_path)
-    run = wine.robot(holding(ROOT + r"\a.txt", record(wine)["QuietUninstallString"]), "exit\n")
+    run = wine.robot(while_held(record(wine)["QuietUninstallString"], "lock:" + ROOT + r"\a.txt"), "exit\n")
     assert run.ok, run.summary()
     assert run.boxes == []
     assert record(wine) is not None
@@ -166,7 +149,7 @@ def test_a_font_the_user_keeps_stays_and_is_no_longer_listed(wine, tmp_path):
             payload={"DejaVuSans.ttf": DEJAVU.read_bytes()})
     assert record(wine)["ProductFonts"] == '"Set Test Sans (TrueType)" "DejaVuSans.ttf" '
     # A file in use keeps the record, so that what became of ProductFonts can be seen.
-    run = wine.robot(holding(ROOT + r"\a.txt", record(wine)["UninstallString"]), '''
+    run = wine.robot(while_held(record(wine)["UninstallString"], "lock:" + ROOT + r"\a.txt"), '''
         box caption="Set Uninstall"
         answer yes
         box caption="Set Font" text="Remove font Set Test Sans (TrueType)?"
