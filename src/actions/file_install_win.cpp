@@ -9,6 +9,7 @@
 #include "actions/install_file_writer.h"
 #include "actions/install_target.h"
 #include "actions/restart_files.h"
+#include "actions/write_behind_win.h"
 #include "core/folder.h"
 #include "core/path.h"
 #include "core/system_error.h"
@@ -123,11 +124,13 @@ bool PassesVersionRule(InstallRun& run, const FileEntry& entry, const String& pa
   return false;
 }
 
+bool HasDateRule(const FileEntry& entry) { return entry.kind == kKindShared || entry.kind == kKindFont; }
+bool HasVersionRule(const FileEntry& entry) { return entry.kind >= 6 && entry.kind <= kKindVersioned; }
+
 // False when an existing file is kept; `existed` tells the writer that a file was there.
 bool PassesReplacementRules(InstallRun& run, const FileEntry& entry, const String& path, bool& existed) {
-  const bool by_date = entry.kind == kKindShared || entry.kind == kKindFont;
-  const bool by_version = entry.kind >= 6 && entry.kind <= kKindVersioned;
-  if ((!by_date && !by_version) || !FileExists(path)) return true;
+  const bool by_date = HasDateRule(entry);
+  if ((!by_date && !HasVersionRule(entry)) || !FileExists(path)) return true;
   existed = true;
   return by_date ? PassesDateRule(run, entry, path) : PassesVersionRule(run, entry, path);
 }
@@ -172,12 +175,6 @@ bool PrepareFolder(InstallRun& run, const FileEntry& entry, const String& path) 
   return true;
 }
 
-void ReportInstalled(InstallRun& run, const InstallTarget& target) {
-  const String line = target.name + " -> " + target.path;
-  SetProgressText(line.c_str());
-  if (ProductFlagSet(kFlagDetailedLog)) run.install_log += line + "\r\n";
-}
-
 // The entry's contents in memory, or in pieces from the cursor.
 FileContents EntryContents(const FileEntry& entry, PayloadCursor& cursor) {
   FileContents contents = ContentsInMemory(entry.contents, entry.size);
@@ -187,10 +184,25 @@ FileContents EntryContents(const FileEntry& entry, PayloadCursor& cursor) {
   return contents;
 }
 
-void InstallFileEntry(InstallRun& run, const FileEntry& entry, const TargetFolders& folders, PayloadCursor& cursor) {
+// An entry with replacement rules reads the file it may replace and logs the outcome; any entry that
+// reports, goes into another folder or to a file still being written waits for the files written behind.
+bool MustWaitForWrites(const WriteBehind& behind, const FileEntry& entry, int choice, const String& path) {
+  return choice == kTargetNotAbsolute || HasDateRule(entry) || HasVersionRule(entry) ||
+         MustFinishBefore(behind, path, TargetFolderOf(path));
+}
+
+bool WritesBehind(WriteBehind& behind, InstallRun& run, const FileEntry& entry, const InstallTarget& target) {
+  return !HasDateRule(entry) && !HasVersionRule(entry) &&
+         CanWriteBehind(behind, entry.size, entry.in_pieces, target.path) &&
+         WriteFileBehind(behind, run, target, entry.contents, entry.size, entry.file_time, entry.attributes);
+}
+
+void InstallFileEntry(InstallRun& run, WriteBehind& behind, const FileEntry& entry, const TargetFolders& folders,
+                      PayloadCursor& cursor) {
   InstallTarget target;
   const int choice = ChooseInstallTarget(entry, folders, ExpandFolderVariables, target);
   if (choice == kTargetBadKind) ArchiveError(kErrorEntryKind);
+  if (MustWaitForWrites(behind, entry, choice, target.path)) FinishWritesBehind(behind, run);
   if (choice == kTargetNotAbsolute) {
     // An empty or relative folder (no SharedDir, say) would put the file into the current folder.
     run.error_report.AppendFormat("Not installed: %s\r\nThe destination \"%s\" is not a full path.\r\n\r\n",
@@ -205,6 +217,8 @@ void InstallFileEntry(InstallRun& run, const FileEntry& entry, const TargetFolde
   AddShortcutRecord(entry, path);
   if (target.make_folder && !PrepareFolder(run, entry, path)) return;
   if (LeavesRecords(entry)) RecordFile(path, kRecordFile);
+  if (WritesBehind(behind, run, entry, target)) return;
+  FinishWritesBehind(behind, run);
   FileContents contents = EntryContents(entry, cursor);
   const bool written = WriteInstallFile(path, contents, entry.file_time, entry.attributes, existed, run.error_report,
                                         run.install_log);
@@ -223,12 +237,15 @@ void InstallFileEntry(InstallRun& run, const FileEntry& entry, const TargetFolde
 void InstallFileEntries(InstallRun& run, PayloadCursor& cursor) {
   const int count = OpenedArchiveHeader().file_count;
   const TargetFolders folders = CurrentTargetFolders();
+  WriteBehind behind;
+  StartWriteBehind(behind);
   for (int i = 0; i < count; ++i) {
     SetItemProgressPercent(kFirstPercent + static_cast<int>(static_cast<int64_t>(i) * kPercentRange / count));
     FileEntry entry;
     NextFileEntry(cursor, entry);
-    InstallFileEntry(run, entry, folders, cursor);
+    InstallFileEntry(run, behind, entry, folders, cursor);
   }
+  StopWriteBehind(behind, run);
   if (run.fonts_added) BroadcastFontChange();
   SetProgressPercent(kDonePercent);
 }

@@ -34,6 +34,13 @@ bool WriteContents(File& file, FileContents& contents);
 using TargetWriter = bool (*)(File& file, const String& target, FileContents& contents);
 bool OpenAndWriteTarget(File& file, const String& target, FileContents& contents);
 
+// One attempt as WriteInstallFile makes it on Windows NT when nothing stands in the way: the target created or
+// cut, written, given its time through the handle, closed, given its attributes. It waits for no program
+// holding the file and deletes a target it cut but could not write. False when the open or the write
+// failed: WriteInstallFile then writes the file, with what it does about a failure. Safe on any thread.
+bool WriteFileAtOnce(const String& target, const uint8_t* bytes, int64_t size, const int32_t (&time)[6],
+                     uint32_t attributes);
+
 // time: year, month, day, hour, minute, second (month 0: no date; a negative hour: no time of day);
 // attributes 0xFFFFFFFF: as written. Failure blocks go to error_report, a replacement registered for the
 // next restart to install_log (and ProductFlags bit 14). True only when the file was written now.

@@ -215,6 +215,22 @@ bool OpenAndWriteTarget(File& file, const String& target, FileContents& contents
   return file.Open(target, kCreateAlways) == kFileOpened && WriteContents(file, contents);
 }
 
+bool WriteFileAtOnce(const String& target, const uint8_t* bytes, int64_t size, const int32_t (&time)[6],
+                     uint32_t attributes) {
+  File file;
+  if (file.Open(target, kCreateAlways | kNoSharingRetries) != kFileOpened) return false;
+  if (!WriteBytes(file, bytes, size)) {
+    file.Close();
+    RemoveFile(target, kRemoveNow);
+    return false;
+  }
+  FILETIME utc = {};
+  if (UtcFileTime(time, utc)) SetFileTime(file.Handle(), &utc, nullptr, &utc);
+  file.Close();
+  SetTargetAttributes(target, attributes);
+  return true;
+}
+
 bool WriteInstallFile(const String& target, FileContents& contents, const int32_t (&time)[6], uint32_t attributes,
                       bool existed, String& error_report, String& install_log, TargetWriter writer) {
   if (contents.size < 0) ArchiveError(kErrorNegativeWriteSize);

@@ -29,6 +29,8 @@ struct ProcessState {
   String ProgressTextPassed;           // the last status line passed over, when it is not shown yet
   bool ProgressTextBehind = false;     // that line waits to be shown
   uint32_t MessagePollTick = 0;        // when PollMessages last looked at the queue
+  void (*BeforeExit)(void*) = nullptr;  // waits for the files other threads still write (write_behind_win.h)
+  void* BeforeExitContext = nullptr;
   uint64_t ProductFlags = 0;           // the option word of the run: the install script's, changed by the run
                                        // (bit 14); the uninstall record's in /u
 };

@@ -16,8 +16,9 @@
 void InstallFatalErrorBox() { SetFatalHandler(ShowFatalError); }
 
 void ExitInstaller() {
-  CloseProgressDialog();
   ProcessState& p = Process();
+  if (p.BeforeExit) p.BeforeExit(p.BeforeExitContext);
+  CloseProgressDialog();
   if (p.InstallerWindow) {
     ShowWindow(static_cast<HWND>(p.InstallerWindow), SW_MINIMIZE);
     DestroyWindow(static_cast<HWND>(p.InstallerWindow));
