@@ -2,11 +2,11 @@
 
 #include <windows.h>
 
-#include <cstdlib>
 #include <cstring>
 
 #include "actions/install_file_writer.h"
 #include "actions/restart_files.h"
+#include "core/memory.h"
 #include "core/path.h"
 #include "core/windows_version.h"
 #include "startup/install_run.h"
@@ -50,7 +50,7 @@ void FinishOldest(WriteBehind& w, InstallRun& run) {
 
 bool HoldBytes(PendingWrite& slot, const uint8_t* bytes, int64_t size) {
   if (size > slot.capacity) {
-    void* grown = std::realloc(slot.bytes, size_t(size));
+    void* grown = TryReallocate(slot.bytes, size_t(size));
     if (!grown) return false;
     slot.bytes = static_cast<uint8_t*>(grown);
     slot.capacity = size;
@@ -125,7 +125,7 @@ void StopWriteBehind(WriteBehind& w, InstallRun& run) {
   for (int i = 0; i < w.thread_count; ++i) CloseHandle(w.threads[i]);
   for (PendingWrite& slot : w.slots) {
     if (slot.done) CloseHandle(slot.done);
-    std::free(slot.bytes);
+    MemoryFree(slot.bytes);
     slot = PendingWrite();
   }
   if (w.queued) CloseHandle(w.queued);

@@ -1,13 +1,13 @@
 // actions/write_behind_win.h
-// Small files written behind the extraction. On Windows NT, a file entry whose contents are in memory and
-// that nothing else waits on is handed, with a copy of its bytes, to one of three writer threads, and the
-// extraction goes on with the next entry while it is written: under Wine each file costs round trips to
-// the server and to the kernel, and several files in flight overlap them.
+// Small files written behind the extraction. On Windows NT, a file entry of up to 256 KiB whose contents
+// are in memory and that nothing else waits on is handed, with a copy of its bytes, to one of three writer
+// threads, and the extraction goes on with the next entry while it is written: each file costs round trips
+// to the file system (under Wine, to its server and the kernel), and several files in flight overlap them.
 //
 // The entries are finished on the installer's thread in their order, each as if it had been written in
 // turn: the status line and the log line of a written file come then, and a file whose quick write failed
 // (locked, read-only, no room) is written again through WriteInstallFile, with its attempts, its
-// replacement at the next restart and its report. The window is emptied before anything that could see a
+// replacement at the next restart and its report. The slots are emptied before anything that could see a
 // pending file or report out of order: an entry with replacement rules, another folder, the same target
 // again, a failure to report, the end of the extraction, and the end of the process (a cancel).
 #pragma once
@@ -21,7 +21,9 @@ struct InstallRun;
 
 constexpr int kWriteBehindSlots = 16;
 constexpr int kWriteBehindThreads = 3;
-constexpr int64_t kWriteBehindLargest = 1 << 20;  // larger contents come in pieces and are written in turn
+// Larger files are written in turn: they spend their time on their bytes, not on round trips, and the slots
+// keep their buffers, so this bounds what the slots hold (4 MiB).
+constexpr int64_t kWriteBehindLargest = 256 << 10;
 
 struct PendingWrite {
   InstallTarget target;

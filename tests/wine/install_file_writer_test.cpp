@@ -104,31 +104,38 @@ TEST_F(InstallFileWriter, BytesTimesAndAttributes) {
       {{2007, 1, 5, -1, -1, -1}, 0xFFFFFFFF, false, FILE_ATTRIBUTE_ARCHIVE},  // no time of day: left alone
       {{0, 0, 0, 10, 0, 0}, 0, false, 0},                                     // no date: left alone
   };
-  for (auto& c : cases) {
-    const String target = Target("timed.bin");
-    const String label = FormatString("%d-%d-%d %d:%d:%d attributes %X", c.time[0], c.time[1], c.time[2], c.time[3],
-                                      c.time[4], c.time[5], c.attributes);
-    ASSERT_TRUE(Write(target, c.time, c.attributes, false)) << label.c_str();
-    EXPECT_TRUE(CompareFile(target, reinterpret_cast<const char*>(kBytes), kSize)) << label.c_str();
-    EXPECT_EQ(GetFileAttributesA(target.c_str()) & 0x1127, StoredAttributes(Target("probe.bin"), c.expected_attributes))
-        << label.c_str();
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(target.c_str(), &found);
-    ASSERT_NE(search, INVALID_HANDLE_VALUE);
-    FindClose(search);
-    const SYSTEMTIME written = LocalTimeOf(found.ftLastWriteTime);
-    const SYSTEMTIME created = LocalTimeOf(found.ftCreationTime);
-    if (c.time_set) {
-      EXPECT_EQ(written.wYear, c.time[0]) << label.c_str();
-      EXPECT_EQ(written.wMonth, c.time[1]) << label.c_str();
-      EXPECT_EQ(written.wDay, c.time[2]) << label.c_str();
-      EXPECT_EQ(written.wHour, c.time[3]) << label.c_str();
-      EXPECT_EQ(written.wMinute, c.time[4]) << label.c_str();
-      EXPECT_EQ(written.wSecond, c.time[5]) << label.c_str();
-      EXPECT_EQ(created.wYear, c.time[0]) << label.c_str();
-      EXPECT_EQ(created.wHour, c.time[3]) << label.c_str();
-    } else {
-      EXPECT_GE(written.wYear, 2020) << label.c_str();  // the moment of writing
+  // The quick write of the files written behind places them as the full one does.
+  for (int at_once = 0; at_once < 2; ++at_once) {
+    for (auto& c : cases) {
+      const String target = Target("timed.bin");
+      const String label = FormatString("%s %d-%d-%d %d:%d:%d attributes %X", at_once ? "at once" : "in turn",
+                                        c.time[0], c.time[1], c.time[2], c.time[3], c.time[4], c.time[5],
+                                        c.attributes);
+      ASSERT_TRUE(at_once ? WriteFileAtOnce(target, kBytes, kSize, c.time, c.attributes)
+                          : Write(target, c.time, c.attributes, false))
+          << label.c_str();
+      EXPECT_TRUE(CompareFile(target, reinterpret_cast<const char*>(kBytes), kSize)) << label.c_str();
+      EXPECT_EQ(GetFileAttributesA(target.c_str()) & 0x1127,
+                StoredAttributes(Target("probe.bin"), c.expected_attributes))
+          << label.c_str();
+      WIN32_FIND_DATAA found;
+      HANDLE search = FindFirstFileA(target.c_str(), &found);
+      ASSERT_NE(search, INVALID_HANDLE_VALUE);
+      FindClose(search);
+      const SYSTEMTIME written = LocalTimeOf(found.ftLastWriteTime);
+      const SYSTEMTIME created = LocalTimeOf(found.ftCreationTime);
+      if (c.time_set) {
+        EXPECT_EQ(written.wYear, c.time[0]) << label.c_str();
+        EXPECT_EQ(written.wMonth, c.time[1]) << label.c_str();
+        EXPECT_EQ(written.wDay, c.time[2]) << label.c_str();
+        EXPECT_EQ(written.wHour, c.time[3]) << label.c_str();
+        EXPECT_EQ(written.wMinute, c.time[4]) << label.c_str();
+        EXPECT_EQ(written.wSecond, c.time[5]) << label.c_str();
+        EXPECT_EQ(created.wYear, c.time[0]) << label.c_str();
+        EXPECT_EQ(created.wHour, c.time[3]) << label.c_str();
+      } else {
+        EXPECT_GE(written.wYear, 2020) << label.c_str();  // the moment of writing
+      }
     }
   }
   EXPECT_TRUE(report_.IsEmpty()) << report_.c_str();
@@ -219,6 +226,23 @@ TEST_F(InstallFileWriter, LockedTargetIsReplacedAtRestartWhenItExisted) {
     EXPECT_TRUE(CompareFile(temporary, reinterpret_cast<const char*>(kBytes), kSize)) << temporary.c_str();
   }
   Target("locked.bin");
+}
+
+// The quick write gives up on a target it cannot place, leaving it as it was, for the full write to deal with.
+TEST_F(InstallFileWriter, WriteAtOnceLeavesHeldAndFolderTargets) {
+  const String held_target = Target("held.bin");
+  ASSERT_TRUE(WriteWholeFile(held_target, "old", 3));
+  HANDLE held = CreateFileA(held_target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(WriteFileAtOnce(held_target, kBytes, kSize, kNoTime, 0xFFFFFFFF));
+  CloseHandle(held);
+  EXPECT_TRUE(CompareFile(held_target, "old", 3));
+  const String folder = JoinPath(folder_, "a folder.bin");
+  CreateFolderTree(folder);
+  EXPECT_FALSE(WriteFileAtOnce(folder, kBytes, kSize, kNoTime, 0xFFFFFFFF));
+  EXPECT_TRUE(FolderExists(folder));
+  RemoveDirectoryA(folder.c_str());
+  Target("held.bin");
 }
 
 String NotWritten(const String& target) { return "\r\nNot written: " + target + "\r\n"; }
