@@ -125,14 +125,15 @@ bool PassesVersionRule(InstallRun& run, const FileEntry& entry, const String& pa
 }
 
 bool HasDateRule(const FileEntry& entry) { return entry.kind == kKindShared || entry.kind == kKindFont; }
-bool HasVersionRule(const FileEntry& entry) { return entry.kind >= 6 && entry.kind <= kKindVersioned; }
+bool HasReplacementRules(const FileEntry& entry) {
+  return HasDateRule(entry) || (entry.kind >= 6 && entry.kind <= kKindVersioned);
+}
 
 // False when an existing file is kept; `existed` tells the writer that a file was there.
 bool PassesReplacementRules(InstallRun& run, const FileEntry& entry, const String& path, bool& existed) {
-  const bool by_date = HasDateRule(entry);
-  if ((!by_date && !HasVersionRule(entry)) || !FileExists(path)) return true;
+  if (!HasReplacementRules(entry) || !FileExists(path)) return true;
   existed = true;
-  return by_date ? PassesDateRule(run, entry, path) : PassesVersionRule(run, entry, path);
+  return HasDateRule(entry) ? PassesDateRule(run, entry, path) : PassesVersionRule(run, entry, path);
 }
 
 void AddShortcutRecord(const FileEntry& entry, const String& path) {
@@ -187,13 +188,13 @@ FileContents EntryContents(const FileEntry& entry, PayloadCursor& cursor) {
 // An entry with replacement rules reads the file it may replace and logs the outcome; any entry that
 // reports, goes into another folder or to a file still being written waits for the files written behind.
 bool MustWaitForWrites(const WriteBehind& behind, const FileEntry& entry, int choice, const String& path) {
-  return choice == kTargetNotAbsolute || HasDateRule(entry) || HasVersionRule(entry) ||
+  return choice == kTargetNotAbsolute || HasReplacementRules(entry) ||
          MustFinishBefore(behind, path, TargetFolderOf(path));
 }
 
+// Only an entry without those rules is written behind: the full write of one that failed takes no `existed`.
 bool WritesBehind(WriteBehind& behind, InstallRun& run, const FileEntry& entry, const InstallTarget& target) {
-  return !HasDateRule(entry) && !HasVersionRule(entry) &&
-         CanWriteBehind(behind, entry.size, entry.in_pieces, target.path) &&
+  return !HasReplacementRules(entry) && CanWriteBehind(behind, entry.size, entry.in_pieces, target.path) &&
          WriteFileBehind(behind, run, target, entry.contents, entry.size, entry.file_time, entry.attributes);
 }
 
