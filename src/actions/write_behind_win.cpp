@@ -86,10 +86,12 @@ bool CanWriteBehind(const WriteBehind& w, int64_t size, bool in_pieces, const St
          !IsRemovalScheduled(path);
 }
 
+// The pending files all lie in one folder: an entry for another one empties the slots first.
 bool MustFinishBefore(const WriteBehind& w, const String& path, const String& folder) {
+  if (w.pending == 0) return false;
+  if (!IsSameFolder(TargetFolderOf(w.slots[w.first].target.path), folder)) return true;
   for (int i = 0; i < w.pending; ++i) {
-    const String& pending = w.slots[(w.first + i) % kWriteBehindSlots].target.path;
-    if (pending.EqualsIgnoreCase(path) || !IsSameFolder(TargetFolderOf(pending), folder)) return true;
+    if (w.slots[(w.first + i) % kWriteBehindSlots].target.path.EqualsIgnoreCase(path)) return true;
   }
   return false;
 }
